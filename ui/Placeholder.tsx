@@ -1,0 +1,3 @@
+export function Placeholder() {
+  return <main className="placeholder">Stallwise</main>;
+}
