@@ -1,0 +1,55 @@
+// The one HTTP client of the program. Implementations must be safe to call
+// from several worker threads at once and keep one connection pool.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+namespace stallwise::http {
+
+// One file part of a multipart form.
+struct FormFile {
+    std::string field;         // part name, e.g. "logo"
+    std::string file_name;
+    std::string content_type;  // e.g. "image/png"
+    std::string bytes;
+};
+
+struct Request {
+    std::string method;  // "GET", "POST", …
+    std::string url;     // absolute https URL
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::optional<std::string> body;    // sent as is when present
+    std::optional<FormFile> form_file;  // a multipart body when present (body must be empty)
+};
+
+struct Response {
+    int status = 0;
+    std::string body;
+};
+
+// The client's own description of why an exchange failed (connect, TLS,
+// timeout, redirect, protocol), in the client library's words.
+using Failure = std::string;
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual tl::expected<Response, Failure> send(const Request& request) = 0;
+};
+
+struct ClientSettings {
+    std::string user_agent = "Stallwise-Windows/0.1.0";
+    std::chrono::milliseconds connect_timeout{12'000};
+    std::chrono::milliseconds total_timeout{40'000};
+    long max_redirects = 2;
+    // PEM certificates trusted beside the built-in roots (test and dev builds).
+    std::string extra_ca_pem;
+};
+
+}  // namespace stallwise::http
