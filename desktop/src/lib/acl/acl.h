@@ -1,0 +1,27 @@
+// The permission check the shell makes before any command runs. The table
+// behind it is resolved at build time from the shell configuration's one
+// capability and the permission manifests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace stallwise::acl {
+
+// Where a call comes from: local only for a page served from the embedded
+// scheme in the top frame of the main window; everything else is remote.
+enum class Origin { Local, Remote };
+
+struct Caller {
+    Origin origin = Origin::Remote;
+    std::string_view window_label;  // "main"
+};
+
+// nullopt when the call may proceed; otherwise the shell's plain-text refusal
+// ("Command <name> not allowed by ACL" or "Command <name> not found").
+// Shell operations are named "shell:<group>|<operation>"; the program's own
+// eleven commands carry no prefix and pass for a local caller only.
+std::optional<std::string> authorize(std::string_view command, const Caller& caller);
+
+}  // namespace stallwise::acl
