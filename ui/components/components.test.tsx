@@ -17,7 +17,7 @@ test.each([
       Save
     </Button>,
   );
-  const button = screen.getByRole('button', { name: 'Save' });
+  const button = screen.getByRole<HTMLButtonElement>('button', { name: 'Save' });
   expect(button).toHaveClass('button', 'button--secondary', 'extra');
   expect(button.disabled).toBe(disabled);
   expect(button).not.toHaveAttribute('type');
