@@ -24,9 +24,12 @@ using DialogResult = tl::expected<std::optional<std::filesystem::path>, std::str
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
+    // `title` is the dialog's window title; empty leaves the toolkit's own.
     virtual DialogResult choose_save_path(std::string_view suggested_name,
-                                          const std::vector<FileFilter>& filters) = 0;
-    virtual DialogResult choose_open_path(const std::vector<FileFilter>& filters) = 0;
+                                          const std::vector<FileFilter>& filters,
+                                          std::string_view title = {}) = 0;
+    virtual DialogResult choose_open_path(const std::vector<FileFilter>& filters,
+                                          std::string_view title = {}) = 0;
 };
 
 }  // namespace stallwise::platform
