@@ -1,0 +1,1 @@
+export function SalesHistoryPage() { return null; }

@@ -1,0 +1,1 @@
+export function SellPage() { return null; }
