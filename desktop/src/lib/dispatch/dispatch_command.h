@@ -1,0 +1,57 @@
+// The command handler: matches one of the eleven command names, extracts the
+// arguments the way the shell does, and runs the body on the main thread or
+// hands the call to the task runtime.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <tl/expected.hpp>
+
+#include "commands/commands.h"
+#include "core/json_text.h"
+#include "runtime/task_runtime.h"
+
+namespace stallwise::dispatch {
+
+// How a call ends: the result as JSON text, or the text it is rejected with
+// (a CommandError's JSON text or one of the shell's plain refusals).
+using Answer = tl::expected<std::string, std::string>;
+// Called exactly once per call, always on the main thread.
+using Reply = std::function<void(Answer)>;
+
+struct Invocation {
+    std::string name;
+    Json payload;  // the call's argument object
+    Reply reply;
+};
+
+// The bodies behind the eleven names. bind_commands() wires the real
+// commands to one CommandEnv; tests put recording doubles here.
+struct CommandBodies {
+    std::function<Result<Json>()> device_identity;
+    std::function<Result<Json>()> cache_read;
+    std::function<Result<Json>(const Json& cache)> cache_write;
+    std::function<Result<Json>(const std::string& token, const std::string& vendor_id)> credential_set;
+    std::function<Result<Json>()> credential_get;
+    std::function<Result<Json>()> credential_delete;
+    std::function<Result<Json>(const std::string& suggested_name, const std::string& contents)> export_text_file;
+    std::function<Result<Json>(const std::string& suggested_name, const std::vector<std::uint8_t>& contents)>
+        export_binary_file;
+    std::function<Result<Json>(const std::string& url)> open_external_url;
+    // Tasks extract their own arguments; they run on a worker thread.
+    std::function<TaskOutcome(const Json& payload)> api_request;
+    std::function<TaskOutcome(const Json& payload)> branding_logo_upload;
+};
+
+// `env` must outlive every call (in the app it lives for the process).
+CommandBodies bind_commands(CommandEnv& env);
+
+// True when `call.name` is one of the eleven commands: the call is then
+// answered through call.reply (at once for a synchronous command, from the
+// main loop once the task ends for a task command). False otherwise, without
+// answering; the shell then rejects with "Command <name> not found".
+// `bodies` and `runtime` must outlive any task started here.
+bool dispatch_command(Invocation call, const CommandBodies& bodies, runtime::TaskRuntime& runtime);
+
+}  // namespace stallwise::dispatch

@@ -1,0 +1,33 @@
+// The page's side of the IPC bridge and the parsing of what it posts. The
+// page's script is untrusted input: anything it posts is checked here before
+// a permission check or a command sees it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <tl/expected.hpp>
+
+#include "core/json_text.h"
+
+namespace stallwise::shell {
+
+// Name of the script message handler the bridge posts to.
+inline constexpr const char kBridgeHandlerName[] = "stallwise";
+
+// The user script injected at document start into the top frame. It defines
+// window.__STALLWISE__.invoke(cmd, args = {}, options), which posts the JSON
+// text {"cmd":…,"args":…} and resolves with the parsed JSON result, or rejects
+// with a plain string (never an Error object).
+std::string_view bridge_script();
+
+struct BridgeCall {
+    std::string cmd;
+    Json args;  // always an object
+};
+
+// Parses one posted message. The error side is the plain text the call is
+// rejected with.
+tl::expected<BridgeCall, std::string> parse_bridge_message(std::string_view text);
+
+}  // namespace stallwise::shell

@@ -1,0 +1,69 @@
+#include "shell/bridge_message.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/shell_operations.h"
+
+namespace stallwise::shell {
+namespace {
+
+TEST(BridgeMessage, AcceptsCallsAndDefaultsArgs) {
+    auto call = parse_bridge_message(R"({"cmd":"cache_write","args":{"cache":{"b":1,"a":[null]}}})");
+    ASSERT_TRUE(call.has_value());
+    EXPECT_EQ(call->cmd, "cache_write");
+    EXPECT_EQ(to_json_text(call->args), R"({"cache":{"a":[null],"b":1}})");
+
+    auto bare = parse_bridge_message(R"({"cmd":"nope"})");
+    ASSERT_TRUE(bare.has_value());
+    EXPECT_EQ(bare->args, Json::object());
+}
+
+TEST(BridgeMessage, RejectsMalformedMessagesWithText) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", "invalid IPC message: not JSON text"},
+        {"{\"cmd\":", "invalid IPC message: not JSON text"},
+        {"{\"cmd\":\"a\"} trailing", "invalid IPC message: not JSON text"},
+        {"\"device_identity\"", "invalid IPC message: not a JSON object"},
+        {"[\"device_identity\", {}]", "invalid IPC message: not a JSON object"},
+        {"null", "invalid IPC message: not a JSON object"},
+        {"{}", "invalid IPC message: missing `cmd`"},
+        {"{\"cmd\":42}", "invalid IPC message: `cmd` must be a string"},
+        {"{\"cmd\":null}", "invalid IPC message: `cmd` must be a string"},
+        {"{\"cmd\":\"cache_read\",\"args\":[]}", "invalid IPC message: `args` must be an object"},
+        {"{\"cmd\":\"cache_read\",\"args\":null}", "invalid IPC message: `args` must be an object"},
+        {"{\"cmd\":\"cache_read\",\"args\":\"x\"}", "invalid IPC message: `args` must be an object"},
+    };
+    for (const auto& [text, refusal] : cases) {
+        auto call = parse_bridge_message(text);
+        ASSERT_FALSE(call.has_value()) << text;
+        EXPECT_EQ(call.error(), refusal) << text;
+    }
+}
+
+TEST(BridgeMessage, DeepNestingIsParsedWithoutRecursion) {
+    const std::string deep = R"({"cmd":"x","args":{"v":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+    EXPECT_TRUE(parse_bridge_message(deep).has_value());
+}
+
+class FixedWindow final : public WindowProbe {
+public:
+    std::string title() const override { return "Stallwise"; }
+    std::pair<int, int> inner_size() const override { return {1440, 900}; }
+    bool is_maximized() const override { return false; }
+    bool is_visible() const override { return true; }
+};
+
+TEST(ShellOperations, AnswersFromTheTable) {
+    const FixedWindow window;
+    const Json args = Json::object();
+    const ShellQuery query{window, args};
+    EXPECT_EQ(run_shell_operation("shell:app|version", query)->value(), Json("0.1.0"));
+    EXPECT_EQ(run_shell_operation("shell:window|title", query)->value(), Json("Stallwise"));
+    EXPECT_EQ(to_json_text(run_shell_operation("shell:window|inner_size", query)->value()),
+              R"({"height":900,"width":1440})");
+    for (std::string_view name : {"shell:app|Version", "shell:app|version ", "shell:app", "app|version", ""})
+        EXPECT_FALSE(run_shell_operation(name, query).has_value()) << name;
+}
+
+}  // namespace
+}  // namespace stallwise::shell
