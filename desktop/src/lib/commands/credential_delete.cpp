@@ -1,9 +1,21 @@
 #include "commands/commands.h"
+#include "commands/credential_set.h"
+#include "platform/credential_store.h"
 
 namespace stallwise {
 
-Result<Json> credential_delete(CommandEnv&) {
-    return fail(command_error("This command is not available yet.", "not_implemented"));
+// The native copy goes first, so a failed deletion in the store can never
+// leave the program using a token the vendor signed out of.
+Result<Json> credential_delete(CommandEnv& env) {
+    auto emptied = with_session(env.api, [](std::optional<std::string>& session) { session.reset(); });
+    if (!emptied) return fail(emptied.error());
+    if (auto opened = env.credentials.open(); !opened) {
+        return fail(command_error_from_string(opened.error(), "credential_store_unavailable"));
+    }
+    if (auto removed = env.credentials.remove(); !removed) {
+        return fail(command_error_from_string(removed.error(), "credential_delete_failed"));
+    }
+    return Json(nullptr);
 }
 
 }  // namespace stallwise

@@ -1,9 +1,39 @@
+#include <string>
+
 #include "commands/commands.h"
+#include "platform/app_data_dir.h"
+#include "platform/file_io.h"
+#include "platform/random_uuid.h"
+#include "platform/utf8_text.h"
 
 namespace stallwise {
 
-Result<Json> device_identity(CommandEnv&) {
-    return fail(command_error("This command is not available yet.", "not_implemented"));
+namespace {
+constexpr char kDeviceIdFileName[] = "device-id.txt";
+constexpr char kDeviceIdPrefix[] = "windows-";
+}  // namespace
+
+Result<Json> device_identity(CommandEnv& env) {
+    auto folder = platform::resolve_app_data_dir(env.app_data);
+    if (!folder) return fail(folder.error());
+    if (auto created = platform::create_folder_all(*folder); !created) {
+        return fail(command_error_from_string(created.error(), "app_data_create_failed"));
+    }
+    const auto file = *folder / kDeviceIdFileName;
+    if (platform::attributes_readable(file)) {
+        auto text = platform::read_utf8_file(file);
+        if (!text) return fail(command_error_from_string(text.error(), "device_id_read_failed"));
+        // An existing id is kept as it is, whatever its form.
+        const std::string_view id = platform::trim_unicode_space(*text);
+        if (!id.empty()) return Json(std::string(id));
+    }
+    auto uuid = platform::random_uuid_v4();
+    if (!uuid) return fail(command_error_from_string(uuid.error(), "device_id_write_failed"));
+    std::string id = kDeviceIdPrefix + *uuid;
+    if (auto written = platform::write_whole_file(file, id); !written) {
+        return fail(command_error_from_string(written.error(), "device_id_write_failed"));
+    }
+    return Json(std::move(id));
 }
 
 }  // namespace stallwise

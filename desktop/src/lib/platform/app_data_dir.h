@@ -40,3 +40,17 @@ private:
 };
 
 }  // namespace stallwise::platform
+
+#include "core/result.h"
+
+namespace stallwise::platform {
+
+// The folder, or the CommandError `app_data_unavailable` carrying the
+// resolver's text. Does not create the folder.
+inline Result<std::filesystem::path> resolve_app_data_dir(const AppDataDir& dir) {
+    auto folder = dir.resolve();
+    if (!folder) return fail(command_error_from_string(folder.error(), "app_data_unavailable"));
+    return *folder;
+}
+
+}  // namespace stallwise::platform

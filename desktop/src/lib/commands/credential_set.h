@@ -1,0 +1,36 @@
+// The session lock rules shared by the three credential commands: the lock
+// only guards copying, replacing or emptying the native copy of the token;
+// no store call is ever made while it is held.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "core/api_state.h"
+#include "core/result.h"
+
+namespace stallwise {
+
+inline CommandError session_lock_failure() {
+    return command_error("The secure session is temporarily unavailable.", "session_lock_failed");
+}
+
+// Runs `change` on the session copy under the lock. A lock that cannot be
+// taken gives `session_lock_failed`.
+template <typename Change>
+auto with_session(ApiState& api, Change&& change) -> Result<decltype(change(api.session))> {
+    try {
+        std::lock_guard lock(api.session_mutex);
+        if constexpr (std::is_void_v<decltype(change(api.session))>) {
+            change(api.session);
+            return {};
+        } else {
+            return change(api.session);
+        }
+    } catch (const std::system_error&) {
+        return fail(session_lock_failure());
+    }
+}
+
+}  // namespace stallwise
