@@ -1,9 +1,20 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { Placeholder } from './Placeholder';
+import { App } from './app/App';
+import { BrowserRouter } from './app/router';
+import { StallwiseProvider } from './core/StallwiseProvider';
+import './styles/index.css';
 
-createRoot(document.getElementById('root')!).render(
+const root = document.getElementById('root');
+if (!root) throw new Error('The page has no root element');
+
+// The router sits outside the provider so the path survives signing out and in.
+createRoot(root).render(
   <StrictMode>
-    <Placeholder />
+    <BrowserRouter>
+      <StallwiseProvider>
+        <App />
+      </StallwiseProvider>
+    </BrowserRouter>
   </StrictMode>,
 );
