@@ -31,6 +31,10 @@ struct Request {
 struct Response {
     int status = 0;
     std::string body;
+    // Set when the reply's head arrived but its body could not be read whole
+    // (cut short, timed out, over the size bound): the status is known, the
+    // body is not. Callers treat this as a failed reply, not a failed send.
+    std::optional<std::string> body_failure;
 };
 
 // The client's own description of why an exchange failed (connect, TLS,
