@@ -1,10 +1,11 @@
 import type { WorkspaceState } from '../types';
+import { exportTextFile } from '../bridge';
+import { buildInventoryCsv, inventoryCsvName } from '../../features/reports/inventoryCsv';
 
 /**
  * Writes the inventory file from the latest committed workspace and
  * resolves with the saved path, or null when the vendor cancels.
  */
-export async function exportInventory(workspace: WorkspaceState): Promise<string | null> {
-  void workspace;
-  throw new Error('The inventory export is not available yet.');
+export async function exportInventory(workspace: WorkspaceState, now: Date = new Date()): Promise<string | null> {
+  return exportTextFile(inventoryCsvName(now), buildInventoryCsv(workspace.data.products));
 }

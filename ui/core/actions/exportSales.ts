@@ -1,10 +1,11 @@
 import type { WorkspaceState } from '../types';
+import { exportTextFile } from '../bridge';
+import { buildSalesCsv, salesCsvName } from '../../features/reports/salesCsv';
 
 /**
  * Writes the sales file from the latest committed workspace and resolves
  * with the saved path, or null when the vendor cancels.
  */
-export async function exportSales(workspace: WorkspaceState): Promise<string | null> {
-  void workspace;
-  throw new Error('The sales export is not available yet.');
+export async function exportSales(workspace: WorkspaceState, now: Date = new Date()): Promise<string | null> {
+  return exportTextFile(salesCsvName(now), buildSalesCsv(workspace.data.sales, workspace.data.events));
 }

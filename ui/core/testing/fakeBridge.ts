@@ -109,6 +109,10 @@ export class FakeBridge {
       return null;
     });
     this.handlers.set('api_request', (args, call) => this.answerCloud(args, call));
+    this.handlers.set('export_text_file', (args) => `/home/vendor/${String(args.suggestedName)}`);
+    this.handlers.set('export_binary_file', (args) => `/home/vendor/${String(args.suggestedName)}`);
+    this.handlers.set('open_external_url', () => null);
+    this.handlers.set('branding_logo_upload', () => null);
 
     this.cloudHandlers.set('POST /login', () => ({ token: 'token-1', vendor: testVendor }));
     this.cloudHandlers.set('POST /sync', () => null);
