@@ -1,0 +1,84 @@
+#include "commands/cache_read.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/test_env.h"
+
+namespace stallwise {
+namespace {
+
+void write_bytes(const std::filesystem::path& file, std::string_view bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+TEST(CacheRead, NoFolderGivesNullAndCreatesNothing) {
+    platform::TestEnv t;
+    EXPECT_EQ(cache_read(t.env), Result<Json>(Json(nullptr)));
+    EXPECT_FALSE(std::filesystem::exists(t.folder()));
+}
+
+TEST(CacheRead, StoredFilesAndTheirAnswers) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<Json> value;  // nullopt: a failure with `code`
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {"object", R"({"a":{"c":null,"d":true},"b":1})", Json::parse(R"({"a":{"c":null,"d":true},"b":1})"), "", ""},
+        {"white space around", " \n[1, 2.5, \"x\"]\t\n", Json::parse("[1,2.5,\"x\"]"), "", ""},
+        {"the text null", "null", Json(nullptr), "", ""},
+        {"a bare number", "42", Json(42), "", ""},
+        {"empty", "", std::nullopt, "cache_invalid",
+         "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal at line 1 "
+         "column 1"},
+        {"byte order mark", "\xEF\xBB\xBF{}", std::nullopt, "cache_invalid",
+         "unexpected byte order mark at line 1 column 1"},
+        {"trailing content", "{}\n x", std::nullopt, "cache_invalid",
+         "syntax error while parsing value - invalid literal; last read: '{}<U+000A> x'; expected end of input at line 2 column 2"},
+        {"not UTF-8", "{\"a\":\"\xFF\"}", std::nullopt, "cache_read_failed", "stream did not contain valid UTF-8"},
+        {"too deep", std::string(100000, '['), std::nullopt, "cache_invalid",
+         "recursion limit exceeded at line 1 column 513"},
+        {"number overflow", "1e400", std::nullopt, "cache_invalid", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::TestEnv t;
+        write_bytes(t.folder() / "stallwise-cache.json", c.bytes);
+        const auto result = cache_read(t.env);
+        if (c.value) {
+            ASSERT_TRUE(result.has_value()) << result.error().to_json();
+            EXPECT_EQ(*result, *c.value);
+        } else {
+            ASSERT_FALSE(result.has_value());
+            EXPECT_EQ(result.error().code, c.code);
+            if (c.message != nullptr) {
+                EXPECT_EQ(result.error().message, c.message);
+            }
+            EXPECT_EQ(result.error().status, std::nullopt);
+        }
+    }
+}
+
+TEST(CacheRead, FolderInPlaceOfTheFileIsAReadFailure) {
+    platform::TestEnv t;
+    std::filesystem::create_directories(t.folder() / "stallwise-cache.json");
+    const auto result = cache_read(t.env);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), command_error_from_string("Is a directory (os error 21)", "cache_read_failed"));
+}
+
+TEST(CacheRead, UnresolvableFolderIsReportedWithTheResolverText) {
+    platform::TestEnv t;
+    platform::FixedAppDataDir missing(tl::unexpected<std::string>("no data folder"));
+    CommandEnv env{t.api, missing, t.credentials, t.dialogs, t.launcher};
+    EXPECT_EQ(cache_read(env).error(), command_error_from_string("no data folder", "app_data_unavailable"));
+    EXPECT_EQ(cache_write(env, Json::object()).error().code, "app_data_unavailable");
+    EXPECT_EQ(device_identity(env).error().code, "app_data_unavailable");
+}
+
+}  // namespace
+}  // namespace stallwise
