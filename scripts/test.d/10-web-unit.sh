@@ -2,4 +2,4 @@
 # Type check and Vitest unit and component tests of the web UI.
 set -euo pipefail
 npm run typecheck --silent
-npx vitest run --reporter=dot
+npx vitest run
