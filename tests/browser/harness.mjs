@@ -124,13 +124,15 @@ after(async () => {
  *   viewport   { width, height } (default 1440 × 900, the main window's size)
  *   storage    local-storage entries set before the bundle runs; values that
  *              are not strings are stored as JSON
+ *   session    session-storage entries, the same way (the preview session
+ *              token lives there; see `signedInStorage`)
  *   timezoneId IANA zone for the page's local time (default "Asia/Karachi")
  *   now        a Date, number or ISO text: Date is frozen at that moment
  *   reducedMotion 'reduce' to ask for reduced motion
  * Page errors and failed requests to the preview server fail the test.
  */
 export async function withPage(fn, options = {}) {
-  const { path = '/', viewport = { width: 1440, height: 900 }, storage, timezoneId = 'Asia/Karachi', now, reducedMotion } = options;
+  const { path = '/', viewport = { width: 1440, height: 900 }, storage, session, timezoneId = 'Asia/Karachi', now, reducedMotion } = options;
   const { url } = await startPreview();
   const context = await (await launchBrowser()).newContext({
     viewport,
@@ -141,17 +143,21 @@ export async function withPage(fn, options = {}) {
   });
   const problems = [];
   try {
-    if (storage) {
-      const entries = Object.entries(storage).map(([key, value]) => [
-        key,
-        typeof value === 'string' ? value : JSON.stringify(value),
-      ]);
-      await context.addInitScript((pairs) => {
-        // Only on the first load of this context, so a reload sees what the page wrote.
-        if (window.sessionStorage.getItem('__stallwise_seeded')) return;
-        window.sessionStorage.setItem('__stallwise_seeded', '1');
-        for (const [key, value] of pairs) window.localStorage.setItem(key, value);
-      }, entries);
+    if (storage || session) {
+      const asText = (entries) =>
+        Object.entries(entries ?? {}).map(([key, value]) => [key, typeof value === 'string' ? value : JSON.stringify(value)]);
+      await context.addInitScript(
+        ({ local, perTab }) => {
+          // Only on the app's pages (not about:blank), and only on the first
+          // load of this tab, so a reload sees what the page wrote.
+          if (!window.location.protocol.startsWith('http')) return;
+          if (window.sessionStorage.getItem('__stallwise_seeded')) return;
+          window.sessionStorage.setItem('__stallwise_seeded', '1');
+          for (const [key, value] of local) window.localStorage.setItem(key, value);
+          for (const [key, value] of perTab) window.sessionStorage.setItem(key, value);
+        },
+        { local: asText(storage), perTab: asText(session) },
+      );
     }
     const page = await context.newPage();
     if (now !== undefined) await page.clock.setFixedTime(new Date(now));
@@ -168,4 +174,32 @@ export async function withPage(fn, options = {}) {
   } finally {
     await context.close();
   }
+}
+
+/**
+ * Storage for a signed-in preview session: the preview bridge keeps the
+ * session token in session storage and the workspace in local storage.
+ * Cloud calls still fail in preview, so the first sync ends in "error".
+ * Returns { storage, session } to spread into `withPage` options.
+ */
+export function signedInStorage({ vendor, data = {}, pending = [], lastSyncedAt = null } = {}) {
+  const workspace = {
+    vendor: vendor ?? { id: 7, business_name: 'Lahore Craft Studio', contact_name: 'Ayesha', email: 'ayesha@lahorecraft.pk' },
+    data: {
+      events: [],
+      products: [],
+      categories: [],
+      stock_adjustments: [],
+      sales: [],
+      sale_items: [],
+      event_expenses: [],
+      ...data,
+    },
+    pending,
+    last_synced_at: lastSyncedAt,
+  };
+  return {
+    storage: { 'stallwise-preview-cache': workspace },
+    session: { 'stallwise-preview-token': 'preview-token', 'stallwise-preview-vendor': String(workspace.vendor.id) },
+  };
 }
