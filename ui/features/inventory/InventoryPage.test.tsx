@@ -115,3 +115,23 @@ test('rows show stock, status and potential profit', () => {
   expect(rows[1]).toContain('Not tracked');
   expect(rows[2]).toContain('Out of stock');
 });
+
+test('an untracked product hides its stock fields and still passes the last threshold', async () => {
+  const user = userEvent.setup();
+  const view = renderScreen(<InventoryPage />);
+  await user.click(screen.getAllByRole('button', { name: 'Add product' })[0]);
+  const dialog = screen.getByRole('dialog');
+  await user.type(within(dialog).getByPlaceholderText('e.g. Moonstone bracelet'), 'Sticker');
+  const [price, cost] = within(dialog).getAllByPlaceholderText('0');
+  await user.type(price, '200');
+  await user.type(cost, '50');
+  await user.clear(within(dialog).getByRole('spinbutton', { name: 'Low-stock threshold' }));
+  await user.type(within(dialog).getByRole('spinbutton', { name: 'Low-stock threshold' }), '3');
+  await user.click(within(dialog).getByRole('checkbox'));
+  expect(within(dialog).queryByRole('spinbutton')).toBeNull();
+  await user.click(within(dialog).getByRole('button', { name: 'Add product' }));
+  expect(view.value.saveProduct).toHaveBeenCalledWith(
+    expect.objectContaining({ name: 'Sticker', track_stock: false, low_stock_at: 3, price_cents: 20000, cost_cents: 5000 }),
+    0,
+  );
+});

@@ -123,3 +123,18 @@ test('the chosen chip returns to all products when its category disappears', asy
   expect(screen.getByRole('button', { name: 'All products' })).toHaveClass('active');
   expect(tile('Ring')).toBeInTheDocument();
 });
+
+test('the custom-item dialog keeps typed text across a cancel and resets after an add', async () => {
+  const { user } = setup();
+  await user.click(screen.getByRole('button', { name: 'Custom item' }));
+  await user.type(screen.getByPlaceholderText('e.g. Custom charm set'), 'Charm');
+  await user.click(screen.getByRole('button', { name: 'Cancel' }));
+  await user.click(screen.getByRole('button', { name: 'Custom item' }));
+  expect(screen.getByPlaceholderText('e.g. Custom charm set')).toHaveValue('Charm');
+  await user.type(screen.getByRole('textbox', { name: /Selling price/ }), '100');
+  await user.click(screen.getByRole('button', { name: 'Add to sale' }));
+  await user.click(screen.getByRole('button', { name: 'Custom item' }));
+  expect(screen.getByPlaceholderText('e.g. Custom charm set')).toHaveValue('');
+  expect(screen.getByRole('spinbutton', { name: 'Quantity' })).toHaveValue(1);
+  expect(document.querySelector('.cart-item')).toHaveTextContent('CharmPKR 100 each');
+});
