@@ -72,8 +72,10 @@ Server::Server(Store& store, ServerConfig config)
 bool Server::valid() const { return m_http->is_valid(); }
 
 int Server::bind(const std::string& host, int port) {
-  if (port == 0) return m_http->bind_to_any_port(host.c_str());
-  return m_http->bind_to_port(host.c_str(), port) ? port : -1;
+  const int bound = port == 0 ? m_http->bind_to_any_port(host.c_str())
+                              : (m_http->bind_to_port(host.c_str(), port) ? port : -1);
+  if (bound > 0 && m_config.public_url.empty()) m_config.public_url = "https://" + host + ":" + std::to_string(bound);
+  return bound;
 }
 
 bool Server::listen() { return m_http->listen_after_bind(); }
