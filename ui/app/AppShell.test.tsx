@@ -134,12 +134,18 @@ test('sign-out with nothing pending closes the menu and calls logout at once', a
 
 test('a refused sign-out shows why in the menu and the next click confirms the discard', async () => {
   const refusal = 'You have 2 changes that have not reached Stallwise Cloud. Sign out again to discard them.';
+  let refuse: () => void = () => {};
   const logout = vi.fn<StallwiseContextValue['logout']>((options) =>
-    options?.discardPending ? Promise.resolve() : Promise.reject(new Error(refusal)),
+    options?.discardPending
+      ? Promise.resolve()
+      : new Promise<void>((_resolve, reject) => (refuse = () => reject(new Error(refusal)))),
   );
   const { container } = renderShell({ pendingCount: 2, logout });
   fireEvent.click(container.querySelector('.account-pill')!);
-  await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Sign out' })));
+  fireEvent.click(screen.getByRole('button', { name: 'Sign out' }));
+  // The guard first tries to deliver the queue; meanwhile a second click does nothing.
+  expect(screen.getByRole<HTMLButtonElement>('button', { name: 'Sign out' }).disabled).toBe(true);
+  await act(async () => refuse());
   expect(screen.getByRole('alert')).toHaveTextContent(refusal);
   expect(container.querySelector('.account-dropdown')).not.toBeNull();
   await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Sign out' })));

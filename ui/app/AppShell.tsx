@@ -46,6 +46,8 @@ export function AppShell({ children }: { children?: ReactNode }) {
   // "Sign out" then confirms discarding them.
   const [signOutNotice, setSignOutNotice] = useState('');
   const [confirmDiscard, setConfirmDiscard] = useState(false);
+  // While a guarded sign-out first tries to deliver the queue, a second click waits.
+  const [signingOut, setSigningOut] = useState(false);
 
   const branding = data.branding;
   const displayName = displayNameOf(branding?.business_name, vendor?.business_name);
@@ -79,10 +81,12 @@ export function AppShell({ children }: { children?: ReactNode }) {
     const waiting = pendingCount > 0;
     // With changes waiting the sign-out may be refused: keep the menu open to show why.
     if (!waiting || discard) closeMenu();
+    else setSigningOut(true);
     logout(discard ? { discardPending: true } : undefined).catch((failure: unknown) => {
       setSignOutNotice(messageOf(failure));
       setConfirmDiscard(waiting);
       setMenuOpen(true);
+      setSigningOut(false);
     });
   };
 
@@ -182,7 +186,7 @@ export function AppShell({ children }: { children?: ReactNode }) {
                     {signOutNotice}
                   </p>
                 )}
-                <button type="button" onClick={onSignOut}>
+                <button type="button" onClick={onSignOut} disabled={signingOut}>
                   <LogOut size={17} />
                   Sign out
                 </button>
