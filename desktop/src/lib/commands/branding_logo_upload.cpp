@@ -1,9 +1,154 @@
+#include "commands/branding_logo_upload.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <system_error>
+
 #include "commands/commands.h"
+#include "http/cloud_reply.h"
+#include "http/http_client.h"
+#include "platform/file_dialogs.h"
+#include "platform/file_io.h"
+#include "platform/utf8_text.h"
 
 namespace stallwise {
+namespace {
 
-TaskOutcome branding_logo_upload(CommandEnv&, const Json&) {
-    return Result<Json>(fail(command_error("This command is not available yet.", "not_implemented")));
+struct LogoType {
+    std::string_view extension;
+    std::string_view content_type;
+};
+
+constexpr std::array<LogoType, 4> kLogoTypes{{
+    {"png", "image/png"},
+    {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},
+    {"webp", "image/webp"},
+}};
+
+constexpr std::string_view kDialogTitle = "Choose your Stallwise logo";
+constexpr std::string_view kFallbackFileName = "stallwise-logo.png";
+
+// Both cases are listed because the file chooser on this platform matches
+// patterns case-sensitively, while an upper-case extension is accepted.
+const std::vector<platform::FileFilter>& logo_filters() {
+    static const std::vector<platform::FileFilter> filters{
+        {"Logo image", {"*.png", "*.jpg", "*.jpeg", "*.webp", "*.PNG", "*.JPG", "*.JPEG", "*.WEBP"}}};
+    return filters;
+}
+
+CommandError read_failed(int error_number) {
+    return command_error_from_string(platform::os_error_text(error_number), "logo_read_failed");
+}
+
+Result<std::string> read_whole_file(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(read_failed(errno));
+    std::string bytes;
+    std::array<char, 65536> buffer;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int error_number = errno;
+            ::close(fd);
+            return fail(read_failed(error_number));
+        }
+        if (got == 0) break;
+        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+        // The size was checked before; this only stops a file that grew since,
+        // or a device or pipe behind a logo-like name, from filling memory.
+        if (bytes.size() > kMaxLogoBytes) {
+            ::close(fd);
+            return fail(command_error("Choose a logo smaller than 2 MB.", "logo_too_large"));
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+CommandError upload_refusal(const http::CloudReply& reply) {
+    std::string message = "Stallwise could not upload this logo.";
+    if (reply.body.is_object()) {
+        auto it = reply.body.find("message");
+        if (it != reply.body.end() && it->is_string()) message = it->get<std::string>();
+    }
+    return command_error_from_string(std::move(message), "logo_upload_failed", reply.status);
+}
+
+}  // namespace
+
+std::optional<std::string_view> logo_content_type(std::string_view file_name) {
+    const auto dot = file_name.rfind('.');
+    // No dot, or only the dot that starts a hidden file's name: no extension.
+    if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+    const std::string_view extension = file_name.substr(dot + 1);
+    if (!platform::is_valid_utf8(extension)) return std::nullopt;
+    std::string folded(extension);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    for (const LogoType& type : kLogoTypes) {
+        if (type.extension == folded) return type.content_type;
+    }
+    return std::nullopt;
+}
+
+Result<Json> upload_branding_logo(ApiState& api, platform::FileDialogs& dialogs) {
+    auto chosen = dialogs.choose_open_path(logo_filters(), kDialogTitle);
+    // The dialog layer failing is not a cancel: say so rather than resolve null.
+    if (!chosen) return fail(command_error_from_string(chosen.error(), "logo_read_failed"));
+    if (!*chosen) return Json(nullptr);
+    const std::filesystem::path& path = **chosen;
+
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return fail(read_failed(errno));
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxLogoBytes) {
+        return fail(command_error("Choose a logo smaller than 2 MB.", "logo_too_large"));
+    }
+
+    const std::string file_name = path.filename().string();
+    const auto content_type = logo_content_type(file_name);
+    if (!content_type) return fail(command_error("Choose a PNG, JPG, or WebP logo.", "invalid_logo_type"));
+
+    std::optional<std::string> token;
+    try {
+        std::lock_guard guard(api.session_mutex);
+        token = api.session;
+    } catch (const std::system_error&) {
+        return fail(command_error("The secure session is temporarily unavailable.", "session_lock_failed"));
+    }
+    if (!token) return fail(command_error("Your session has expired. Please sign in again.", "missing_token", 401));
+
+    auto bytes = read_whole_file(path);
+    if (!bytes) return fail(bytes.error());
+
+    http::Request request;
+    request.method = "POST";
+    request.url = api.base_url + "/branding/logo";
+    request.headers.emplace_back("Accept", "application/json");
+    request.headers.emplace_back("Authorization", "Bearer " + *token);
+    request.form_file = http::FormFile{
+        "logo",
+        platform::is_valid_utf8(file_name) ? file_name : std::string(kFallbackFileName),
+        std::string(*content_type),
+        std::move(*bytes),
+    };
+
+    if (!api.client) return fail(command_error("The HTTP client is not available.", "network_error"));
+    auto reply = http::exchange_with_cloud(*api.client, request);
+    if (!reply) return fail(reply.error());
+    if (http::is_refusal(*reply)) return fail(upload_refusal(*reply));
+    if (auto address = http::text_at(reply->body, "/data/logo_url")) return Json(std::move(*address));
+    return Json(nullptr);
+}
+
+TaskOutcome branding_logo_upload(CommandEnv& env, const Json&) {
+    return upload_branding_logo(env.api, env.dialogs);
 }
 
 }  // namespace stallwise
