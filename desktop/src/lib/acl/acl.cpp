@@ -1,17 +1,52 @@
 #include "acl/acl.h"
 
+#include <algorithm>
+
+#include "acl/permission_table.h"
+
 namespace stallwise::acl {
 
-// Interim check until the resolved permission table lands: own commands pass
-// for a local caller; shell operations other than the version query are
-// unknown.
+namespace {
+
+constexpr std::string_view kShellPrefix = "shell:";
+
+std::string not_allowed(std::string_view command) {
+    return "Command " + std::string(command) + " not allowed by ACL";
+}
+
+std::string not_found(std::string_view command) {
+    return "Command " + std::string(command) + " not found";
+}
+
+// The grants of `key` in a table sorted by key; empty when absent.
+std::span<const Grant> grants_of(std::span<const OperationGrants> table, std::string_view key) {
+    auto it = std::lower_bound(table.begin(), table.end(), key,
+                               [](const OperationGrants& entry, std::string_view k) { return entry.key < k; });
+    if (it == table.end() || it->key != key) return {};
+    return it->grants;
+}
+
+bool matches(std::span<const Grant> grants, const Caller& caller) {
+    return std::any_of(grants.begin(), grants.end(), [&](const Grant& grant) {
+        return grant.origin == caller.origin && grant.window == caller.window_label;
+    });
+}
+
+}  // namespace
+
 std::optional<std::string> authorize(std::string_view command, const Caller& caller) {
-    if (command.starts_with("shell:")) {
-        if (command == "shell:app|version" && caller.origin == Origin::Local && caller.window_label == "main")
-            return std::nullopt;
-        return "Command " + std::string(command) + " not found";
-    }
-    if (caller.origin != Origin::Local) return "Command " + std::string(command) + " not allowed by ACL";
+    // Nothing reaches the native side from content that is not the
+    // application's own, whatever it asks for.
+    if (caller.origin != Origin::Local) return not_allowed(command);
+
+    // The program's own commands carry no permissions: the local caller
+    // passes, and the dispatcher answers names it does not know.
+    if (!command.starts_with(kShellPrefix)) return std::nullopt;
+
+    const std::string_view key = command.substr(kShellPrefix.size());
+    if (!std::binary_search(kKnownOperations.begin(), kKnownOperations.end(), key)) return not_found(command);
+    if (matches(grants_of(kDeniedOperations, key), caller)) return not_allowed(command);
+    if (!matches(grants_of(kAllowedOperations, key), caller)) return not_allowed(command);
     return std::nullopt;
 }
 
