@@ -72,6 +72,28 @@ describe('start-up', () => {
     expect(engine.getSnapshot()).toMatchObject({ syncState: 'synced', syncMessage: 'All changes saved' });
   });
 
+  it('keeps a change recorded before the cache was read, laid over the cached workspace', async () => {
+    let read!: ReturnType<FakeBridge['hold']>;
+    const { engine, fake, actions } = await start(
+      (f) => {
+        f.cache = { ...emptyWorkspaceState(), vendor: testVendor, pending: [tagged(1)], data: { categories: [tagged(1).categories![0]] } };
+        read = f.hold('cache_read');
+      },
+      {},
+      { waitForStartUp: false },
+    );
+    await read.arrived;
+    await saveCategory(actions, { name: 'early' });
+    read.release();
+    await engine.startup;
+    const { workspace } = engine.getSnapshot();
+    expect(workspace.vendor).toEqual(testVendor);
+    expect(tagsOf(workspace.pending)).toEqual(['c1', 'early']);
+    expect(workspace.data.categories.map((c) => c.name)).toEqual(['c1', 'early']);
+    await flush();
+    expect(fake.cache).toEqual(workspace);
+  });
+
   it('takes a token of blanks as none', async () => {
     const { engine, fake } = await start((f) => {
       f.credential = { token: '   ', vendorId: '1' };

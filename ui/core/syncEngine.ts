@@ -97,6 +97,7 @@ export class SyncEngine {
   private appVersion = '';
   private session = 0;
   private run: Run | null = null;
+  private beforeReady: { change: PendingChange; apply: (data: BusinessData) => BusinessData }[] = [];
 
   private started = false;
   /** Settles when start-up, including its first sync run, has ended. */
@@ -182,7 +183,17 @@ export class SyncEngine {
     const stored = credential.status === 'fulfilled' && typeof credential.value === 'string' ? credential.value.trim() : '';
     this.sessionToken = stored === '' ? null : stored;
     const loaded = cache.status === 'fulfilled' ? loadCacheDocument(cache.value) : null;
-    if (loaded) this.workspace = loaded;
+    if (loaded) {
+      // Changes recorded before the cache was read are laid over it, so
+      // loading the document never drops them.
+      let workspace = loaded;
+      for (const { change, apply } of this.beforeReady) {
+        workspace = { ...workspace, data: apply(workspace.data), pending: [...workspace.pending, change] };
+      }
+      this.workspace = workspace;
+      if (this.beforeReady.length > 0) this.deps.writeLocalCache(workspace).catch(() => undefined);
+    }
+    this.beforeReady = [];
     this.ready = true;
     if (this.deviceId === '') {
       this.lastSyncError = DEVICE_IDENTITY_MESSAGE;
@@ -204,6 +215,7 @@ export class SyncEngine {
   }
 
   readonly recordChange = async (change: PendingChange, apply: (data: BusinessData) => BusinessData): Promise<void> => {
+    if (!this.ready) this.beforeReady.push({ change, apply });
     const latest = this.workspace;
     this.commitWorkspace({ ...latest, data: apply(latest.data), pending: [...latest.pending, change] });
     await this.syncNow().catch(() => undefined);

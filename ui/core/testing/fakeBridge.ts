@@ -217,9 +217,12 @@ export function createFakeBridge(): FakeBridge {
   return fake;
 }
 
-/** Let every pending promise callback and queued task run. */
+const nextTask: (callback: () => void) => void =
+  typeof setImmediate === 'function' ? (callback) => setImmediate(callback) : (callback) => setTimeout(callback, 0);
+
+/** Let every pending promise callback run (the fake answers without timers). */
 export async function flush(rounds = 5): Promise<void> {
   for (let i = 0; i < rounds; i += 1) {
-    await new Promise((resolve) => setTimeout(resolve, 0));
+    await new Promise<void>((resolve) => nextTask(resolve));
   }
 }
