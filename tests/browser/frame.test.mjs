@@ -1,7 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { repoRoot, signedInStorage, withPage } from './harness.mjs';
+import { screenshotPath, signedInStorage, withPage } from './harness.mjs';
 
 const shell = (page) => page.waitForSelector('.app-shell');
 const pathOf = (page) => page.evaluate(() => window.location.pathname);
@@ -112,7 +111,7 @@ test('account menu: stays open across screens; a refused sign-out is explained a
 test('sign-in screen in preview: browser checks first, then the cloud refusal inline', async () => {
   await withPage(async (page) => {
     await page.locator('.login-screen').waitFor();
-    await page.screenshot({ path: join(repoRoot, 'docs/screenshots/sign-in.png') });
+    await page.screenshot({ path: screenshotPath('sign-in.png') });
     await page.fill('input[type=email]', 'not an address');
     await page.fill('input[autocomplete=current-password]', 'secret');
     await page.click('.login-submit');
@@ -139,11 +138,15 @@ test('the frame at the main window size', async () => {
       await shell(page);
       await page.click('.account-pill');
       await page.locator('.account-dropdown').waitFor();
-      await page.screenshot({ path: join(repoRoot, 'docs/screenshots/frame.png') });
+      // Let the chevron finish turning before the picture.
+      await page.waitForFunction(
+        () => getComputedStyle(document.querySelector('.account-chevron')).transform === 'matrix(-1, 0, 0, -1, 0, 0)',
+      );
+      await page.screenshot({ path: screenshotPath('frame.png') });
       await page.click('.sidebar nav a[href="/sync"]');
       await page.getByRole('heading', { name: 'Sync & restore' }).waitFor();
       await page.click('.account-pill');
-      await page.screenshot({ path: join(repoRoot, 'docs/screenshots/sync.png') });
+      await page.screenshot({ path: screenshotPath('sync.png') });
     },
     { storage, session, now: '2026-12-12T10:00:00.000Z' },
   );

@@ -3,6 +3,8 @@
 // Chromium through playwright-core. Tests import `startPreview` and `withPage`.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
+import { mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after } from 'node:test';
@@ -202,4 +204,15 @@ export function signedInStorage({ vendor, data = {}, pending = [], lastSyncedAt 
     storage: { 'stallwise-preview-cache': workspace },
     session: { 'stallwise-preview-token': 'preview-token', 'stallwise-preview-vendor': String(workspace.vendor.id) },
   };
+}
+
+/**
+ * Where a test saves a screenshot named `file`: docs/screenshots/ when
+ * STALLWISE_SCREENSHOTS=1 (to refresh the committed pictures), else a
+ * scratch folder, so an ordinary test run leaves the working tree clean.
+ */
+export function screenshotPath(file) {
+  const folder = process.env.STALLWISE_SCREENSHOTS === '1' ? join(repoRoot, 'docs/screenshots') : join(tmpdir(), 'stallwise-screenshots');
+  mkdirSync(folder, { recursive: true });
+  return join(folder, file);
 }
