@@ -191,8 +191,8 @@ export class SyncEngine {
         workspace = { ...workspace, data: apply(workspace.data), pending: [...workspace.pending, change] };
       }
       this.workspace = workspace;
-      if (this.beforeReady.length > 0) this.deps.writeLocalCache(workspace).catch(() => undefined);
     }
+    if (this.beforeReady.length > 0) this.deps.writeLocalCache(this.workspace).catch(() => undefined);
     this.beforeReady = [];
     this.ready = true;
     if (this.deviceId === '') {
@@ -210,6 +210,9 @@ export class SyncEngine {
   commitWorkspace(workspace: WorkspaceState): void {
     this.workspace = workspace;
     this.emit();
+    // Until start-up has read the stored document, writing would overwrite it
+    // unread; start-up writes once it has laid such changes over it.
+    if (!this.ready) return;
     // A failed write changes nothing in memory; the next commit writes the whole document again.
     this.deps.writeLocalCache(workspace).catch(() => undefined);
   }
