@@ -8,7 +8,7 @@ import { emptyWorkspaceState, isPlainObject, normaliseBusinessData } from './wor
 export const DEVICE_NAME = 'Stallwise Windows Desktop';
 export const UNREADABLE_SNAPSHOT_MESSAGE = 'Stallwise Cloud sent data this app cannot read.';
 export const UNREADABLE_SIGN_IN_MESSAGE = 'Stallwise Cloud sent a sign-in reply this app cannot read.';
-export const DEVICE_IDENTITY_MESSAGE = "This device's identity could not be read, so changes cannot reach Stallwise Cloud yet.";
+export const DEVICE_IDENTITY_MESSAGE = "This device's identity could not be read.";
 const RESTORE_RETRY_MESSAGE = 'Signed in; restore needs a retry';
 const UNAVAILABLE_MESSAGE = 'Cloud sync is unavailable.';
 
