@@ -251,9 +251,11 @@ export class SyncEngine {
     if (this.sessionToken === null || this.runInProgress()) return;
     const session = this.session;
     const token = this.sessionToken;
-    const done = this.runSync(session, token);
-    const run: Run = { session, done: done.catch(() => undefined) };
+    // Claim the guard before the run's first step, which already notifies listeners.
+    const run: Run = { session, done: Promise.resolve() };
     this.run = run;
+    const done = this.runSync(session, token);
+    run.done = done.catch(() => undefined);
     try {
       await done;
     } finally {
