@@ -196,8 +196,12 @@ describe('sync runs', () => {
     expect(engine.getSnapshot()).toMatchObject({ syncState: state, syncMessage: message });
   });
 
-  it('a pull without server_time or vendor keeps the vendor, stamps the device time and never touches the queue', async () => {
-    const { engine, fake, online } = await start(signedIn());
+  it('a pull without server_time, vendor or branding keeps the vendor, stamps the device time, drops the branding and never touches the queue', async () => {
+    const { engine, fake, online } = await start((f) => {
+      signedIn()(f);
+      f.cloud('GET /sync/pull', () => ({ ...emptySnapshot(), branding: { business_name: 'Old' } }));
+    });
+    expect(engine.getSnapshot().workspace.data.branding).toEqual({ business_name: 'Old' });
     online.value = false;
     fake.on('api_request', () => Promise.reject('down'));
     await engine.refresh().catch(() => undefined);
@@ -206,6 +210,7 @@ describe('sync runs', () => {
     await engine.refresh();
     const { workspace } = engine.getSnapshot();
     expect(workspace.vendor).toEqual(testVendor);
+    expect('branding' in workspace.data).toBe(false);
     expect(workspace.last_synced_at).toMatch(/^2026-03-01T12:00:\d\d\.000Z$/);
     expect(workspace.pending).toBe(queued);
   });
