@@ -53,3 +53,17 @@ target_link_libraries(stallwise_lib PUBLIC stallwise_embedded)
 target_compile_definitions(stallwise_tests PRIVATE
   STALLWISE_DIST_DIR="${STALLWISE_DIST_DIR}"
   STALLWISE_DESKTOP_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+
+# The Windows resources are kept for a Windows build; where the MinGW
+# resource compiler is installed, prove that they compile and hold what the
+# executable needs (version block, icon group 32512, manifest 1).
+find_program(STALLWISE_WINDRES x86_64-w64-mingw32-windres)
+find_package(Python3 COMPONENTS Interpreter)
+if(STALLWISE_WINDRES AND Python3_Interpreter_FOUND)
+  set(_res ${CMAKE_CURRENT_BINARY_DIR}/stallwise.res)
+  add_test(NAME WindowsResources.CompileAndCheck
+    COMMAND sh -c "\"$0\" --preprocessor=cpp --input stallwise.rc --output \"$1\" --output-format res && \"$2\" check_resources.py \"$1\""
+            ${STALLWISE_WINDRES} ${_res} ${Python3_EXECUTABLE}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/windows)
+  set_tests_properties(WindowsResources.CompileAndCheck PROPERTIES LABELS unit)
+endif()
