@@ -30,14 +30,19 @@ describe('bridge in preview mode', () => {
 
   it('keeps one preview device id in local storage', async () => {
     const first = await getDeviceIdentity();
-    expect(first).toMatch(/^windows-preview-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    expect(first).toMatch(
+      /^windows-preview-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/,
+    );
     expect(localStorage.getItem('stallwise-preview-device')).toBe(first);
     expect(await getDeviceIdentity()).toBe(first);
   });
 
   it('keeps the session in session storage and the cache in local storage', async () => {
     await storeSessionCredential('tok', 7);
-    expect([sessionStorage.getItem('stallwise-preview-token'), sessionStorage.getItem('stallwise-preview-vendor')]).toEqual(['tok', '7']);
+    expect([
+      sessionStorage.getItem('stallwise-preview-token'),
+      sessionStorage.getItem('stallwise-preview-vendor'),
+    ]).toEqual(['tok', '7']);
     expect(await readSessionCredential()).toBe('tok');
     await clearSessionCredential();
     expect(sessionStorage.length).toBe(0);
@@ -54,10 +59,18 @@ describe('bridge in preview mode', () => {
   });
 
   it('fails every cloud call with desktop_required', async () => {
-    for (const call of [() => cloudApi.login({}), () => cloudApi.get('/sync/pull', 't'), () => cloudApi.post('/sync', 't', {})]) {
+    for (const call of [
+      () => cloudApi.login({}),
+      () => cloudApi.get('/sync/pull', 't'),
+      () => cloudApi.post('/sync', 't', {}),
+    ]) {
       const error = await call().catch((e: unknown) => e);
       expect(error).toBeInstanceOf(StallwiseApiError);
-      expect(error).toMatchObject({ message: 'Cloud access is available in the installed desktop app.', code: 'desktop_required', status: undefined });
+      expect(error).toMatchObject({
+        message: 'Cloud access is available in the installed desktop app.',
+        code: 'desktop_required',
+        status: undefined,
+      });
     }
     await expect(removeBrandingLogo()).rejects.toMatchObject({ code: 'missing_token', status: 401 });
     sessionStorage.setItem('stallwise-preview-token', 'tok');
@@ -73,7 +86,9 @@ describe('bridge in preview mode', () => {
     const revokeObjectURL = vi.fn();
     Object.assign(URL, { createObjectURL, revokeObjectURL });
     const clicks: [string, string][] = [];
-    const click = vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+    const click = vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (
+      this: HTMLAnchorElement,
+    ) {
       clicks.push([this.getAttribute('href') ?? '', this.download]);
     });
     const open = vi.spyOn(window, 'open').mockImplementation(() => null);

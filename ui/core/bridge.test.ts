@@ -53,17 +53,46 @@ describe('bridge under the desktop shell', () => {
   });
 
   it.each([
-    ['a native refusal keeps its code and a null status', commandError('route_not_allowed', 'Not allowed.', null), 'Not allowed.', 'route_not_allowed', null],
-    ['a cloud refusal keeps its status', cloudRefusal(422, 'Name is required.', 'validation_failed'), 'Name is required.', 'validation_failed', 422],
-    ['an empty message gives the whole text', commandError('cloud_error', '', 500), commandError('cloud_error', '', 500), 'cloud_error', 500],
-    ['the shell\'s own text stays as it is', 'missing required key path', 'missing required key path', undefined, undefined],
+    [
+      'a native refusal keeps its code and a null status',
+      commandError('route_not_allowed', 'Not allowed.', null),
+      'Not allowed.',
+      'route_not_allowed',
+      null,
+    ],
+    [
+      'a cloud refusal keeps its status',
+      cloudRefusal(422, 'Name is required.', 'validation_failed'),
+      'Name is required.',
+      'validation_failed',
+      422,
+    ],
+    [
+      'an empty message gives the whole text',
+      commandError('cloud_error', '', 500),
+      commandError('cloud_error', '', 500),
+      'cloud_error',
+      500,
+    ],
+    [
+      "the shell's own text stays as it is",
+      'missing required key path',
+      'missing required key path',
+      undefined,
+      undefined,
+    ],
     ['JSON that is null gives the text', 'null', 'null', undefined, undefined],
     ['an Error gives its message', new Error('boom'), 'boom', undefined, undefined],
     ['any other value: unreachable', 42, 'Unable to reach Stallwise Cloud.', undefined, undefined],
   ])('failure mapping: %s', async (_name, rejection, message, code, status) => {
     fake.on('api_request', () => Promise.reject(rejection));
     const error = await apiFailure(cloudApi.post('/sync', 'tok', {}));
-    expect([error.name, error.message, error.code, error.status]).toEqual(['StallwiseApiError', message, code, status]);
+    expect([error.name, error.message, error.code, error.status]).toEqual([
+      'StallwiseApiError',
+      message,
+      code,
+      status,
+    ]);
   });
 
   it.each([
@@ -85,7 +114,11 @@ describe('bridge under the desktop shell', () => {
 
   it('removeBrandingLogo refuses without a token and posts {} with one', async () => {
     const error = await apiFailure(removeBrandingLogo());
-    expect([error.message, error.code, error.status]).toEqual(['Your session has expired. Please sign in again.', 'missing_token', 401]);
+    expect([error.message, error.code, error.status]).toEqual([
+      'Your session has expired. Please sign in again.',
+      'missing_token',
+      401,
+    ]);
     expect(fake.requests()).toEqual([]);
     fake.credential = { token: 'tok', vendorId: '1' };
     fake.cloud('POST /branding/logo/remove', () => ({ ignored: true }));

@@ -44,7 +44,13 @@ interface Reply {
   reject: (reason: unknown) => void;
 }
 
-const DEVICE_KEYS = ['device_id', 'device_timezone', 'device_synced_at', 'sync_started_at', 'sync_completed_at'];
+const DEVICE_KEYS = [
+  'device_id',
+  'device_timezone',
+  'device_synced_at',
+  'sync_started_at',
+  'sync_completed_at',
+];
 const DELETE_TARGET: Record<string, keyof BusinessData> = {
   sale_item: 'sale_items',
   sale: 'sales',
@@ -60,7 +66,10 @@ class ModelCloud {
 
   attach(fake: FakeBridge): void {
     for (const route of ['POST /sync', 'GET /sync/pull']) {
-      fake.cloud(route, (body) => new Promise((resolve, reject) => this.inbox.push({ route, body, resolve, reject })));
+      fake.cloud(
+        route,
+        (body) => new Promise((resolve, reject) => this.inbox.push({ route, body, resolve, reject })),
+      );
     }
   }
 
@@ -70,7 +79,11 @@ class ModelCloud {
       return;
     }
     if (reply.route === 'GET /sync/pull') {
-      reply.resolve({ ...structuredClone(this.data), vendor: testVendor, server_time: new Date(0).toISOString() });
+      reply.resolve({
+        ...structuredClone(this.data),
+        vendor: testVendor,
+        server_time: new Date(0).toISOString(),
+      });
       return;
     }
     const change = { ...(reply.body as Record<string, unknown>) };
@@ -109,14 +122,24 @@ function randomAction(random: () => number, actions: ActionContext, n: number): 
     case 0:
       return saveCategory(actions, { name: `cat${n}` });
     case 1:
-      return saveProduct(actions, { name: `prod${n}`, category: pick(random, ['', 'cat1', `cat${n}`]), price_cents: int(5000) }, int(5));
+      return saveProduct(
+        actions,
+        { name: `prod${n}`, category: pick(random, ['', 'cat1', `cat${n}`]), price_cents: int(5000) },
+        int(5),
+      );
     case 2:
       return adjustStock(actions, product?.local_id ?? 'ghost', int(6) - 3, '');
     case 3:
       return saveSale(actions, {
         items: [
           product
-            ? { product_local_id: product.local_id, name: product.name, quantity: 1 + int(2), price_cents: product.price_cents, cost_cents: 0 }
+            ? {
+                product_local_id: product.local_id,
+                name: product.name,
+                quantity: 1 + int(2),
+                price_cents: product.price_cents,
+                cost_cents: 0,
+              }
             : { name: 'custom', quantity: 1, price_cents: int(900), cost_cents: int(100) },
         ],
         discount_cents: int(300) - 50,
@@ -201,7 +224,9 @@ async function runSeed(seed: number): Promise<void> {
     expect(syncState).toBe('synced');
     expect(workspace.pending).toEqual([]);
     expect(cloud.accepted).toEqual(recorded);
-    expect(workspace.data).toEqual(normaliseBusinessData({ ...cloud.data, vendor: testVendor, server_time: new Date(0).toISOString() }));
+    expect(workspace.data).toEqual(
+      normaliseBusinessData({ ...cloud.data, vendor: testVendor, server_time: new Date(0).toISOString() }),
+    );
   } finally {
     harness.unmount();
   }
@@ -213,7 +238,10 @@ describe('sync engine under random interleavings', () => {
       try {
         await runSeed(seed);
       } catch (failure) {
-        throw new Error(`seed ${seed} failed: ${failure instanceof Error ? failure.message : String(failure)}`, { cause: failure });
+        throw new Error(
+          `seed ${seed} failed: ${failure instanceof Error ? failure.message : String(failure)}`,
+          { cause: failure },
+        );
       }
     }
   }, 60_000);

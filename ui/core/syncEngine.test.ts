@@ -5,7 +5,11 @@ import { startEngine } from './testing/engineHarness';
 import type { EngineHarness } from './testing/engineHarness';
 import { adjustStock } from './actions/adjustStock';
 import { saveCategory } from './actions/saveCategory';
-import { DEVICE_IDENTITY_MESSAGE, UNREADABLE_SIGN_IN_MESSAGE, UNREADABLE_SNAPSHOT_MESSAGE } from './syncEngine';
+import {
+  DEVICE_IDENTITY_MESSAGE,
+  UNREADABLE_SIGN_IN_MESSAGE,
+  UNREADABLE_SNAPSHOT_MESSAGE,
+} from './syncEngine';
 import type { PendingChange, WorkspaceState } from './types';
 import { emptyWorkspaceState } from './workspace';
 
@@ -23,7 +27,9 @@ function signedIn(pending: PendingChange[] = [], extra: Partial<WorkspaceState> 
 }
 
 // Changes are told apart by the name of the category they carry.
-const tagged = (tag: number): PendingChange => ({ categories: [{ local_id: `c${tag}`, name: `c${tag}`, active: true, sort_order: tag }] });
+const tagged = (tag: number): PendingChange => ({
+  categories: [{ local_id: `c${tag}`, name: `c${tag}`, active: true, sort_order: tag }],
+});
 const tagsOf = (changes: PendingChange[]) => changes.map((change) => change.categories?.[0].name);
 const pushedTags = (fake: FakeBridge) =>
   fake.requests('POST /sync').map((request) => (request.body as PendingChange).categories?.[0].name);
@@ -47,7 +53,12 @@ describe('start-up', () => {
       f.cache = { ...emptyWorkspaceState(), data: { products: [{ local_id: 'p' }] }, pending: null };
     });
     const snap = engine.getSnapshot();
-    expect([snap.ready, snap.authenticated, snap.syncState, snap.syncMessage]).toEqual([true, false, 'idle', 'Ready']);
+    expect([snap.ready, snap.authenticated, snap.syncState, snap.syncMessage]).toEqual([
+      true,
+      false,
+      'idle',
+      'Ready',
+    ]);
     expect(snap.workspace.data.products).toEqual([{ local_id: 'p' }]);
     expect(snap.workspace.pending).toEqual([]);
     expect(fake.requests()).toEqual([]);
@@ -65,7 +76,12 @@ describe('start-up', () => {
     );
     const pull = fake.hold('GET /sync/pull');
     await pull.arrived;
-    expect(engine.getSnapshot()).toMatchObject({ ready: true, authenticated: true, syncState: 'syncing', syncMessage: 'Saving changes…' });
+    expect(engine.getSnapshot()).toMatchObject({
+      ready: true,
+      authenticated: true,
+      syncState: 'syncing',
+      syncMessage: 'Saving changes…',
+    });
     expect(fake.requests('POST /sync')[0].token).toBe('tok');
     pull.release();
     await engine.startup;
@@ -76,7 +92,12 @@ describe('start-up', () => {
     let read!: ReturnType<FakeBridge['hold']>;
     const { engine, fake, actions } = await start(
       (f) => {
-        f.cache = { ...emptyWorkspaceState(), vendor: testVendor, pending: [tagged(1)], data: { categories: [tagged(1).categories![0]] } };
+        f.cache = {
+          ...emptyWorkspaceState(),
+          vendor: testVendor,
+          pending: [tagged(1)],
+          data: { categories: [tagged(1).categories![0]] },
+        };
         read = f.hold('cache_read');
       },
       {},
@@ -103,19 +124,41 @@ describe('start-up', () => {
   });
 
   it.each([
-    ['the cache read fails', (f: FakeBridge) => f.on('cache_read', () => Promise.reject(commandError('cache_unreadable', 'x', null))), false],
+    [
+      'the cache read fails',
+      (f: FakeBridge) =>
+        f.on('cache_read', () => Promise.reject(commandError('cache_unreadable', 'x', null))),
+      false,
+    ],
     ['the cache is not JSON', (f: FakeBridge) => f.on('cache_read', () => '{nope'), false],
     ['the cache data is a list', (f: FakeBridge) => f.on('cache_read', () => ({ data: [] })), false],
-    ['the credential read fails', (f: FakeBridge) => f.on('credential_get', () => Promise.reject('keyring locked')), false],
-    ['the version command is missing', (f: FakeBridge) => f.on('shell:app|version', () => Promise.reject('unknown')), false],
-    ['the device id read fails', (f: FakeBridge) => f.on('device_identity', () => Promise.reject('io')), true],
+    [
+      'the credential read fails',
+      (f: FakeBridge) => f.on('credential_get', () => Promise.reject('keyring locked')),
+      false,
+    ],
+    [
+      'the version command is missing',
+      (f: FakeBridge) => f.on('shell:app|version', () => Promise.reject('unknown')),
+      false,
+    ],
+    [
+      'the device id read fails',
+      (f: FakeBridge) => f.on('device_identity', () => Promise.reject('io')),
+      true,
+    ],
   ])('still becomes ready when %s', async (_name, breakIt, deviceBroken) => {
     const { engine } = await start(breakIt);
     const snap = engine.getSnapshot();
     expect(snap.ready).toBe(true);
     expect(snap.authenticated).toBe(false);
     expect(snap.workspace).toEqual(emptyWorkspaceState());
-    if (deviceBroken) expect(snap).toMatchObject({ syncState: 'error', syncMessage: DEVICE_IDENTITY_MESSAGE, lastSyncError: DEVICE_IDENTITY_MESSAGE });
+    if (deviceBroken)
+      expect(snap).toMatchObject({
+        syncState: 'error',
+        syncMessage: DEVICE_IDENTITY_MESSAGE,
+        lastSyncError: DEVICE_IDENTITY_MESSAGE,
+      });
   });
 
   it('reads the device id again when start-up could not, before pushing', async () => {
@@ -126,7 +169,11 @@ describe('start-up', () => {
     });
     expect(engine.getSnapshot().syncState).toBe('synced');
     await saveCategory(actions, { name: 'A' });
-    expect(engine.getSnapshot()).toMatchObject({ syncState: 'error', syncMessage: '1 change waiting', lastSyncError: DEVICE_IDENTITY_MESSAGE });
+    expect(engine.getSnapshot()).toMatchObject({
+      syncState: 'error',
+      syncMessage: '1 change waiting',
+      lastSyncError: DEVICE_IDENTITY_MESSAGE,
+    });
     failing = false;
     await engine.refresh();
     expect((fake.requests('POST /sync')[0].body as { device_id: string }).device_id).toBe('device-late');
@@ -148,7 +195,11 @@ describe('sync runs', () => {
     const pull = fake.hold('GET /sync/pull');
     const run = engine.refresh();
     expect(engine.getSnapshot().syncMessage).toBe('Refreshing cloud data…');
-    fake.cloud('GET /sync/pull', () => ({ ...emptySnapshot('2026-05-05T05:05:05.000Z'), products: [{ local_id: 'p9' }], vendor: { ...testVendor, email: 'new@example.com' } }));
+    fake.cloud('GET /sync/pull', () => ({
+      ...emptySnapshot('2026-05-05T05:05:05.000Z'),
+      products: [{ local_id: 'p9' }],
+      vendor: { ...testVendor, email: 'new@example.com' },
+    }));
     pull.release();
     await run;
     const { workspace, syncState, syncMessage } = engine.getSnapshot();
@@ -156,7 +207,10 @@ describe('sync runs', () => {
     expect(fake.requests('POST /sync')).toEqual([]);
     expect(workspace.vendor?.email).toBe('new@example.com');
     expect(workspace.last_synced_at).toBe('2026-05-05T05:05:05.000Z');
-    expect(workspace.data).toMatchObject({ products: [{ local_id: 'p9' }], server_time: '2026-05-05T05:05:05.000Z' });
+    expect(workspace.data).toMatchObject({
+      products: [{ local_id: 'p9' }],
+      server_time: '2026-05-05T05:05:05.000Z',
+    });
     expect(fake.cache).toEqual(workspace);
   });
 
@@ -164,7 +218,8 @@ describe('sync runs', () => {
     const { engine, fake } = await start((f) => {
       signedIn([tagged(1), tagged(2), tagged(3)])(f);
       f.cloud('POST /sync', (body) => {
-        if ((body as PendingChange).categories?.[0].local_id === 'c2') throw cloudRefusal(422, 'Category name is taken.');
+        if ((body as PendingChange).categories?.[0].local_id === 'c2')
+          throw cloudRefusal(422, 'Category name is taken.');
         return null;
       });
     });
@@ -172,7 +227,11 @@ describe('sync runs', () => {
     expect(fake.requests('GET /sync/pull')).toEqual([]);
     const snap = engine.getSnapshot();
     expect(tagsOf(snap.workspace.pending)).toEqual(['c2', 'c3']);
-    expect(snap).toMatchObject({ syncState: 'error', syncMessage: '2 changes waiting', lastSyncError: 'Category name is taken.' });
+    expect(snap).toMatchObject({
+      syncState: 'error',
+      syncMessage: '2 changes waiting',
+      lastSyncError: 'Category name is taken.',
+    });
     expect((fake.cache as WorkspaceState).pending).toEqual(snap.workspace.pending);
 
     fake.cloud('POST /sync', () => null);
@@ -189,7 +248,9 @@ describe('sync runs', () => {
   ])('online=%s: a failed run shows %s, %s', async (isOnline, state, message, pending) => {
     const { engine, online } = await start((f) => {
       signedIn(pending)(f);
-      f.on('api_request', () => Promise.reject(commandError('network_error', 'Could not connect to the server.', null)));
+      f.on('api_request', () =>
+        Promise.reject(commandError('network_error', 'Could not connect to the server.', null)),
+      );
     });
     online.value = isOnline;
     await expect(engine.refresh()).rejects.toMatchObject({ code: 'network_error', status: null });
@@ -206,7 +267,11 @@ describe('sync runs', () => {
     fake.on('api_request', () => Promise.reject('down'));
     await engine.refresh().catch(() => undefined);
     const queued = engine.getSnapshot().workspace.pending;
-    fake.on('api_request', (args) => (args.path === '/sync/pull' ? { success: true, data: { products: null, vendor: null } } : Promise.reject('down')));
+    fake.on('api_request', (args) =>
+      args.path === '/sync/pull'
+        ? { success: true, data: { products: null, vendor: null } }
+        : Promise.reject('down'),
+    );
     await engine.refresh();
     const { workspace } = engine.getSnapshot();
     expect(workspace.vendor).toEqual(testVendor);
@@ -221,7 +286,10 @@ describe('sync runs', () => {
     const writes = fake.cacheWrites.length;
     fake.cloud('GET /sync/pull', () => ({ ...emptySnapshot(), sales: { not: 'a list' } }));
     await expect(engine.refresh()).rejects.toThrow(UNREADABLE_SNAPSHOT_MESSAGE);
-    expect(engine.getSnapshot()).toMatchObject({ syncState: 'error', syncMessage: UNREADABLE_SNAPSHOT_MESSAGE });
+    expect(engine.getSnapshot()).toMatchObject({
+      syncState: 'error',
+      syncMessage: UNREADABLE_SNAPSHOT_MESSAGE,
+    });
     expect(engine.getSnapshot().workspace).toBe(before);
     expect(fake.cacheWrites.length).toBe(writes);
   });
@@ -236,8 +304,22 @@ describe('sync runs', () => {
     await Promise.all([a, b]);
     const bodies = fake.requests('POST /sync').map((request) => request.body as Record<string, unknown>);
     expect(bodies.map((body) => Object.keys(body))).toEqual([
-      ['device_id', 'device_timezone', 'device_synced_at', 'sync_started_at', 'sync_completed_at', 'categories'],
-      ['device_id', 'device_timezone', 'device_synced_at', 'sync_started_at', 'sync_completed_at', 'categories'],
+      [
+        'device_id',
+        'device_timezone',
+        'device_synced_at',
+        'sync_started_at',
+        'sync_completed_at',
+        'categories',
+      ],
+      [
+        'device_id',
+        'device_timezone',
+        'device_synced_at',
+        'sync_started_at',
+        'sync_completed_at',
+        'categories',
+      ],
     ]);
     for (const body of bodies) {
       expect(body).toMatchObject({ device_id: 'device-0000-test', device_timezone: 'Asia/Karachi' });
@@ -308,7 +390,10 @@ describe('sign-in', () => {
     expect(engine.getSnapshot().syncMessage).toBe('Signing in securely…');
     await pull.arrived;
     // The frame shows from here, with the fresh workspace, while the pull runs.
-    expect(engine.getSnapshot()).toMatchObject({ authenticated: true, workspace: { ...emptyWorkspaceState(), vendor: testVendor } });
+    expect(engine.getSnapshot()).toMatchObject({
+      authenticated: true,
+      workspace: { ...emptyWorkspaceState(), vendor: testVendor },
+    });
     expect(fake.cache).toEqual({ ...emptyWorkspaceState(), vendor: testVendor });
     pull.release();
     await signingIn;
@@ -330,25 +415,48 @@ describe('sign-in', () => {
   });
 
   it.each([
-    ['the cloud refuses', () => Promise.reject(cloudRefusal(401, 'Wrong e-mail or password.', 'invalid_credentials')), 'Wrong e-mail or password.'],
-    ['the reply has no token', () => ({ success: true, data: { vendor: testVendor } }), UNREADABLE_SIGN_IN_MESSAGE],
-  ])('when %s: rejects, stays signed out with the workspace unchanged, and ends in a final state', async (_name, reply, message) => {
-    const { engine, fake } = await start((f) => {
-      f.cache = { ...emptyWorkspaceState(), pending: [tagged(1)] };
-    });
-    const before = engine.getSnapshot().workspace;
-    fake.on('api_request', reply);
-    await expect(engine.login('a@b.c', 'x')).rejects.toThrow(message);
-    expect(engine.getSnapshot()).toMatchObject({ authenticated: false, syncState: 'error', syncMessage: message });
-    expect(engine.getSnapshot().workspace).toBe(before);
-    expect(fake.credential).toBeNull();
-  });
+    [
+      'the cloud refuses',
+      () => Promise.reject(cloudRefusal(401, 'Wrong e-mail or password.', 'invalid_credentials')),
+      'Wrong e-mail or password.',
+    ],
+    [
+      'the reply has no token',
+      () => ({ success: true, data: { vendor: testVendor } }),
+      UNREADABLE_SIGN_IN_MESSAGE,
+    ],
+  ])(
+    'when %s: rejects, stays signed out with the workspace unchanged, and ends in a final state',
+    async (_name, reply, message) => {
+      const { engine, fake } = await start((f) => {
+        f.cache = { ...emptyWorkspaceState(), pending: [tagged(1)] };
+      });
+      const before = engine.getSnapshot().workspace;
+      fake.on('api_request', reply);
+      await expect(engine.login('a@b.c', 'x')).rejects.toThrow(message);
+      expect(engine.getSnapshot()).toMatchObject({
+        authenticated: false,
+        syncState: 'error',
+        syncMessage: message,
+      });
+      expect(engine.getSnapshot().workspace).toBe(before);
+      expect(fake.credential).toBeNull();
+    },
+  );
 
   it('a failed credential store rejects and holds no token', async () => {
     const { engine, fake } = await start();
-    fake.on('credential_set', () => Promise.reject(commandError('credential_store_failed', 'Keyring locked.', null)));
-    await expect(engine.login('a@b.c', 'x')).rejects.toBe(commandError('credential_store_failed', 'Keyring locked.', null));
-    expect(engine.getSnapshot()).toMatchObject({ authenticated: false, syncState: 'error', syncMessage: 'Cloud sync is unavailable.' });
+    fake.on('credential_set', () =>
+      Promise.reject(commandError('credential_store_failed', 'Keyring locked.', null)),
+    );
+    await expect(engine.login('a@b.c', 'x')).rejects.toBe(
+      commandError('credential_store_failed', 'Keyring locked.', null),
+    );
+    expect(engine.getSnapshot()).toMatchObject({
+      authenticated: false,
+      syncState: 'error',
+      syncMessage: 'Cloud sync is unavailable.',
+    });
   });
 
   it('a failed first pull keeps the vendor signed in and asks for a retry', async () => {
@@ -375,7 +483,10 @@ describe('sign-in', () => {
     pull.release();
     await signingIn;
     expect(pushedTags(fake)).toEqual(['early']);
-    expect(engine.getSnapshot()).toMatchObject({ syncMessage: 'All changes saved', workspace: { pending: [] } });
+    expect(engine.getSnapshot()).toMatchObject({
+      syncMessage: 'All changes saved',
+      workspace: { pending: [] },
+    });
   });
 });
 
@@ -386,10 +497,17 @@ describe('sign-out', () => {
       throw cloudRefusal(500, 'ignored');
     });
     await engine.logout();
-    expect(fake.requests('POST /logout-device')).toEqual([{ route: 'POST /logout-device', token: 'tok', body: { device_id: 'device-0000-test' } }]);
+    expect(fake.requests('POST /logout-device')).toEqual([
+      { route: 'POST /logout-device', token: 'tok', body: { device_id: 'device-0000-test' } },
+    ]);
     expect(fake.credential).toBeNull();
     expect(fake.cache).toEqual(emptyWorkspaceState());
-    expect(engine.getSnapshot()).toMatchObject({ authenticated: false, syncState: 'idle', syncMessage: 'Signed out', workspace: emptyWorkspaceState() });
+    expect(engine.getSnapshot()).toMatchObject({
+      authenticated: false,
+      syncState: 'idle',
+      syncMessage: 'Signed out',
+      workspace: emptyWorkspaceState(),
+    });
   });
 
   it('with queued changes it syncs first, and signs out when they are delivered', async () => {
@@ -410,7 +528,9 @@ describe('sign-out', () => {
       signedIn([tagged(1), tagged(2), tagged(3)])(f);
       flakyPushes(f, { value: true });
     });
-    await expect(engine.logout()).rejects.toThrow('3 changes have not reached Stallwise Cloud yet. Sign out again to discard them.');
+    await expect(engine.logout()).rejects.toThrow(
+      '3 changes have not reached Stallwise Cloud yet. Sign out again to discard them.',
+    );
     expect(engine.getSnapshot()).toMatchObject({ authenticated: true, syncMessage: '3 changes waiting' });
     expect(fake.credential).not.toBeNull();
     await engine.logout({ discardPending: true });
@@ -425,7 +545,9 @@ describe('sign-out', () => {
         throw 'down';
       });
     });
-    await expect(engine.logout()).rejects.toThrow('1 change has not reached Stallwise Cloud yet. Sign out again to discard them.');
+    await expect(engine.logout()).rejects.toThrow(
+      '1 change has not reached Stallwise Cloud yet. Sign out again to discard them.',
+    );
   });
 
   it('stays signed in when the credential cannot be cleared', async () => {
@@ -447,7 +569,12 @@ describe('sign-out', () => {
     pull.release();
     await run;
     await flush();
-    expect(engine.getSnapshot()).toMatchObject({ authenticated: false, syncState: 'idle', syncMessage: 'Signed out', workspace: emptyWorkspaceState() });
+    expect(engine.getSnapshot()).toMatchObject({
+      authenticated: false,
+      syncState: 'idle',
+      syncMessage: 'Signed out',
+      workspace: emptyWorkspaceState(),
+    });
     expect(fake.cache).toEqual(emptyWorkspaceState());
   });
 
@@ -467,7 +594,10 @@ describe('sign-out', () => {
     await recording;
     await engine.startup;
     expect(pushedTags(fake)).toEqual(['c1', 'n1']);
-    expect(engine.getSnapshot()).toMatchObject({ syncMessage: 'All changes saved', workspace: { pending: [] } });
+    expect(engine.getSnapshot()).toMatchObject({
+      syncMessage: 'All changes saved',
+      workspace: { pending: [] },
+    });
     expect((fake.cache as WorkspaceState).pending).toEqual([]);
   });
 });

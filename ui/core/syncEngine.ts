@@ -180,7 +180,10 @@ export class SyncEngine {
 
     this.deviceId = device.status === 'fulfilled' && typeof device.value === 'string' ? device.value : '';
     this.appVersion = version.status === 'fulfilled' ? version.value : bridge.BUILT_IN_VERSION;
-    const stored = credential.status === 'fulfilled' && typeof credential.value === 'string' ? credential.value.trim() : '';
+    const stored =
+      credential.status === 'fulfilled' && typeof credential.value === 'string'
+        ? credential.value.trim()
+        : '';
     this.sessionToken = stored === '' ? null : stored;
     const loaded = cache.status === 'fulfilled' ? loadCacheDocument(cache.value) : null;
     if (loaded) {
@@ -217,7 +220,10 @@ export class SyncEngine {
     this.deps.writeLocalCache(workspace).catch(() => undefined);
   }
 
-  readonly recordChange = async (change: PendingChange, apply: (data: BusinessData) => BusinessData): Promise<void> => {
+  readonly recordChange = async (
+    change: PendingChange,
+    apply: (data: BusinessData) => BusinessData,
+  ): Promise<void> => {
     if (!this.ready) this.beforeReady.push({ change, apply });
     const latest = this.workspace;
     this.commitWorkspace({ ...latest, data: apply(latest.data), pending: [...latest.pending, change] });
@@ -269,7 +275,10 @@ export class SyncEngine {
 
   private async runSync(session: number, token: string): Promise<void> {
     for (;;) {
-      this.setSync('syncing', this.workspace.pending.length > 0 ? 'Saving changes…' : 'Refreshing cloud data…');
+      this.setSync(
+        'syncing',
+        this.workspace.pending.length > 0 ? 'Saving changes…' : 'Refreshing cloud data…',
+      );
       try {
         for (;;) {
           const change = this.workspace.pending[0];
@@ -322,7 +331,8 @@ export class SyncEngine {
       ...latest,
       vendor: vendor !== undefined && vendor !== null ? (vendor as Vendor) : latest.vendor,
       data: normaliseBusinessData(payload),
-      last_synced_at: serverTime !== undefined && serverTime !== null ? (serverTime as string) : this.nowIso(),
+      last_synced_at:
+        serverTime !== undefined && serverTime !== null ? (serverTime as string) : this.nowIso(),
     };
     this.commitWorkspace(next);
     return next;
@@ -349,7 +359,12 @@ export class SyncEngine {
         app_version: this.appVersion,
       });
       // Without a token and a vendor there is no session to store.
-      if (!isPlainObject(reply) || typeof reply.token !== 'string' || reply.token === '' || !isPlainObject(reply.vendor)) {
+      if (
+        !isPlainObject(reply) ||
+        typeof reply.token !== 'string' ||
+        reply.token === '' ||
+        !isPlainObject(reply.vendor)
+      ) {
         throw new Error(UNREADABLE_SIGN_IN_MESSAGE);
       }
       token = reply.token;

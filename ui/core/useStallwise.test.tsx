@@ -34,7 +34,15 @@ describe('useStallwise', () => {
       path: '/sell',
       value: {
         vendor: { id: 1, business_name: 'B', contact_name: 'C', email: 'v@example.com' },
-        data: { events: [event], products: [], categories: [], stock_adjustments: [], sales: [], sale_items: [], event_expenses: [] },
+        data: {
+          events: [event],
+          products: [],
+          categories: [],
+          stock_adjustments: [],
+          sales: [],
+          sale_items: [],
+          event_expenses: [],
+        },
       },
     });
     expect(screen.getByText('v@example.com / Night Market')).toBeInTheDocument();

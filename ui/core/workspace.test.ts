@@ -28,7 +28,13 @@ describe('normaliseBusinessData', () => {
   it('fills missing or null lists and keeps every other key as it came', () => {
     const branding = { business_name: 'B' };
     const products = [{ local_id: 'p' }];
-    const result = normaliseBusinessData({ products: null, events: products, branding, server_time: 'T', extra: 1 });
+    const result = normaliseBusinessData({
+      products: null,
+      events: products,
+      branding,
+      server_time: 'T',
+      extra: 1,
+    });
     expect(result).toEqual({ ...SEVEN_EMPTY, events: products, branding, server_time: 'T', extra: 1 });
     expect(result.events).toBe(products);
     expect(normaliseBusinessData({})).toEqual(SEVEN_EMPTY);

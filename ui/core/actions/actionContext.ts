@@ -48,7 +48,11 @@ export function activeEventOf(data: BusinessData): Event | null {
 }
 
 /** Replace the record with the same `local_id` where it stands, or add it (first or last). */
-export function upsert<T extends { local_id: string }>(list: T[], record: T, placeNew: 'first' | 'last'): T[] {
+export function upsert<T extends { local_id: string }>(
+  list: T[],
+  record: T,
+  placeNew: 'first' | 'last',
+): T[] {
   const index = list.findIndex((item) => item.local_id === record.local_id);
   if (index >= 0) {
     const next = list.slice();

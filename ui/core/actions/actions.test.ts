@@ -95,22 +95,46 @@ function item(local_id: string, sale_local_id: string, quantity: number): SaleIt
   };
 }
 
-const category = (local_id: string, name: string): Category => ({ local_id, name, active: true, sort_order: 0 });
+const category = (local_id: string, name: string): Category => ({
+  local_id,
+  name,
+  active: true,
+  sort_order: 0,
+});
 
 describe('saveProduct', () => {
   it.each([
     ['tracked, opening 0: products only', { name: ' Mug ' }, 0, ['products'], 0],
-    ['tracked, opening 12: plus an opening adjustment', { name: 'Mug', track_stock: true }, 12, ['products', 'stock_adjustments'], 12],
+    [
+      'tracked, opening 12: plus an opening adjustment',
+      { name: 'Mug', track_stock: true },
+      12,
+      ['products', 'stock_adjustments'],
+      12,
+    ],
     ['untracked: stock null, no adjustment', { name: 'Mug', track_stock: false }, 12, ['products'], null],
   ])('%s', async (_name, input, opening, keys, stock) => {
     const ctx = recordingContext();
     await saveProduct(ctx, input, opening);
     expect(Object.keys(ctx.changes[0]).sort()).toEqual(keys);
     const saved = ctx.state.data.products[0];
-    expect(saved).toMatchObject({ name: 'Mug', current_stock: stock, price_cents: 0, active: true, low_stock_at: 5, sort_order: 0 });
+    expect(saved).toMatchObject({
+      name: 'Mug',
+      current_stock: stock,
+      price_cents: 0,
+      active: true,
+      low_stock_at: 5,
+      sort_order: 0,
+    });
     if (keys.includes('stock_adjustments')) {
       expect(ctx.changes[0].stock_adjustments).toEqual([
-        { local_id: 'id-2', product_local_id: saved.local_id, quantity_change: 12, reason: 'Opening stock', noted_at: NOW },
+        {
+          local_id: 'id-2',
+          product_local_id: saved.local_id,
+          quantity_change: 12,
+          reason: 'Opening stock',
+          noted_at: NOW,
+        },
       ]);
       expect(ctx.state.data.stock_adjustments).toHaveLength(1);
     }
@@ -126,21 +150,34 @@ describe('saveProduct', () => {
     expect(ctx.state.data.products[0].category).toBe(stored);
     expect(ctx.state.data.categories).toHaveLength(count);
     if (count === 2) {
-      expect(ctx.changes[0].categories).toEqual([{ local_id: 'id-2', name: 'Prints', active: true, sort_order: 1 }]);
+      expect(ctx.changes[0].categories).toEqual([
+        { local_id: 'id-2', name: 'Prints', active: true, sort_order: 1 },
+      ]);
     }
   });
 
   it('edits in place, keeps held units and sort order, and drops keys it does not own', async () => {
     const stored = { ...product({ current_stock: 7, sort_order: 3 }), cloud_only: 'x' } as Product;
-    const ctx = recordingContext({ products: [product({ local_id: 'p0' }), stored], categories: [category('c1', 'Ceramics')] });
+    const ctx = recordingContext({
+      products: [product({ local_id: 'p0' }), stored],
+      categories: [category('c1', 'Ceramics')],
+    });
     await saveProduct(ctx, { ...stored, name: 'Big mug', track_stock: false }, 0);
     const saved = ctx.state.data.products[1];
-    expect(saved).toEqual({ ...product({ current_stock: 7, sort_order: 3 }), name: 'Big mug', track_stock: false, updated_at: NOW });
+    expect(saved).toEqual({
+      ...product({ current_stock: 7, sort_order: 3 }),
+      name: 'Big mug',
+      track_stock: false,
+      updated_at: NOW,
+    });
     expect(ctx.changes[0]).toEqual({ products: [saved] });
   });
 
   it('an untracked product switched to tracked takes the opening stock', async () => {
-    const ctx = recordingContext({ products: [product({ track_stock: false, current_stock: null })], categories: [category('c', 'Ceramics')] });
+    const ctx = recordingContext({
+      products: [product({ track_stock: false, current_stock: null })],
+      categories: [category('c', 'Ceramics')],
+    });
     await saveProduct(ctx, { local_id: 'p1', name: 'Mug', category: 'Ceramics', track_stock: true }, 4);
     expect(ctx.state.data.products[0].current_stock).toBe(4);
     expect(ctx.changes[0].stock_adjustments).toBeUndefined();
@@ -157,7 +194,17 @@ describe('adjustStock', () => {
     await adjustStock(ctx, 'p1', change, '  ');
     expect(ctx.state.data.products[0].current_stock).toBe(stock);
     expect(ctx.changes).toEqual([
-      { stock_adjustments: [{ local_id: 'id-1', product_local_id: 'p1', quantity_change: change, reason: 'Manual adjustment', noted_at: NOW }] },
+      {
+        stock_adjustments: [
+          {
+            local_id: 'id-1',
+            product_local_id: 'p1',
+            quantity_change: change,
+            reason: 'Manual adjustment',
+            noted_at: NOW,
+          },
+        ],
+      },
     ]);
   });
 
@@ -172,14 +219,25 @@ describe('adjustStock', () => {
     const ctx = recordingContext({ products: [product()] });
     await adjustStock(ctx, 'ghost', 5, 'Found a box');
     expect(ctx.state.data.products[0].current_stock).toBe(10);
-    expect(ctx.changes[0].stock_adjustments?.[0]).toMatchObject({ product_local_id: 'ghost', reason: 'Found a box' });
+    expect(ctx.changes[0].stock_adjustments?.[0]).toMatchObject({
+      product_local_id: 'ghost',
+      reason: 'Found a box',
+    });
   });
 });
 
 describe('saveSale', () => {
   const draft = {
     items: [
-      { key: 'k1', product_local_id: 'p1', name: 'Mug', category: 'Ceramics', quantity: 2, price_cents: 100, cost_cents: 40 },
+      {
+        key: 'k1',
+        product_local_id: 'p1',
+        name: 'Mug',
+        category: 'Ceramics',
+        quantity: 2,
+        price_cents: 100,
+        cost_cents: 40,
+      },
       { key: 'k2', name: 'Gift wrap', category: '', quantity: 1, price_cents: 300, cost_cents: 0 },
     ],
     discount_cents: 2,
@@ -206,7 +264,9 @@ describe('saveSale', () => {
       profit_cents: 418,
     });
     const items = ctx.changes[0].sale_items ?? [];
-    expect(items.map((i) => [i.product_local_id, i.category, i.total_cents, i.cost_total_cents, i.profit_cents])).toEqual([
+    expect(
+      items.map((i) => [i.product_local_id, i.category, i.total_cents, i.cost_total_cents, i.profit_cents]),
+    ).toEqual([
       ['p1', 'Ceramics', 199, 80, 119],
       [null, null, 299, 0, 299],
     ]);
@@ -231,7 +291,10 @@ describe('saveSale', () => {
     [{ items: [] }, 'Add at least one item to the sale.'],
     [{ items: [{ name: 'a', quantity: NaN, price_cents: 1, cost_cents: 0 }] }, 'Enter a valid quantity.'],
     [{ items: [{ name: 'a', quantity: 1, price_cents: Infinity, cost_cents: 0 }] }, 'Enter a valid amount.'],
-    [{ items: [{ name: 'a', quantity: 1, price_cents: 100, cost_cents: 0 }], discount_cents: NaN }, 'Enter a valid amount.'],
+    [
+      { items: [{ name: 'a', quantity: 1, price_cents: 100, cost_cents: 0 }], discount_cents: NaN },
+      'Enter a valid amount.',
+    ],
   ])('refuses %j', async (input, message) => {
     const ctx = recordingContext();
     await expect(saveSale(ctx, { payment_method: 'cash', ...input })).rejects.toThrow(message);
@@ -246,7 +309,14 @@ describe('voidSale', () => {
       sale_items: [item('i1', 's1', 1), item('i0', 's0', 1), item('i2', 's1', 2)],
     });
     await voidSale(ctx, 's1');
-    expect(ctx.changes[0].sync_operations?.map((op) => [op.entity_type, op.local_id, op.operation, op.occurred_at])).toEqual([
+    expect(
+      ctx.changes[0].sync_operations?.map((op) => [
+        op.entity_type,
+        op.local_id,
+        op.operation,
+        op.occurred_at,
+      ]),
+    ).toEqual([
       ['sale_item', 'i1', 'delete', NOW],
       ['sale_item', 'i2', 'delete', NOW],
       ['sale', 's1', 'delete', NOW],
@@ -266,7 +336,10 @@ describe('saveExpense and deleteExpense', () => {
   const input = { name: ' Parking ', category: 'Transport', amount_cents: 700, note: '  ' };
 
   it('puts a new expense first under the active event', async () => {
-    const ctx = recordingContext({ events: [event({ local_id: 'e0', status: 'completed' }), event()], event_expenses: [expense()] });
+    const ctx = recordingContext({
+      events: [event({ local_id: 'e0', status: 'completed' }), event()],
+      event_expenses: [expense()],
+    });
     await saveExpense(ctx, input);
     expect(ctx.state.data.event_expenses[0]).toEqual({
       local_id: 'id-1',
@@ -284,7 +357,9 @@ describe('saveExpense and deleteExpense', () => {
     const ctx = recordingContext({ events: [event({ status: 'completed' })] });
     await expect(saveExpense(ctx, input)).rejects.toThrow('Start or open an event to add event expenses.');
     const active = recordingContext({ events: [event()] });
-    await expect(saveExpense(active, { ...input, amount_cents: NaN })).rejects.toThrow('Enter a valid amount.');
+    await expect(saveExpense(active, { ...input, amount_cents: NaN })).rejects.toThrow(
+      'Enter a valid amount.',
+    );
     expect([...ctx.changes, ...active.changes]).toEqual([]);
   });
 
@@ -292,7 +367,12 @@ describe('saveExpense and deleteExpense', () => {
     for (const events of [[], [event()]]) {
       const ctx = recordingContext({ events, event_expenses: [expense({ local_id: 'x0' }), expense()] });
       await saveExpense(ctx, { ...expense(), name: 'Bigger fee', amount_cents: 6000 });
-      expect(ctx.state.data.event_expenses[1]).toMatchObject({ local_id: 'x1', event_local_id: 'e-old', name: 'Bigger fee', updated_at: NOW });
+      expect(ctx.state.data.event_expenses[1]).toMatchObject({
+        local_id: 'x1',
+        event_local_id: 'e-old',
+        name: 'Bigger fee',
+        updated_at: NOW,
+      });
       expect(ctx.state.data.event_expenses[1].occurred_at).toBe('2026-02-01T12:00:00.000Z');
     }
   });
@@ -301,7 +381,13 @@ describe('saveExpense and deleteExpense', () => {
     const ctx = recordingContext({ event_expenses: [expense()] });
     await deleteExpense(ctx, 'ghost');
     await deleteExpense(ctx, 'x1');
-    expect(ctx.changes).toEqual([{ sync_operations: [{ entity_type: 'event_expense', local_id: 'x1', operation: 'delete', occurred_at: NOW }] }]);
+    expect(ctx.changes).toEqual([
+      {
+        sync_operations: [
+          { entity_type: 'event_expense', local_id: 'x1', operation: 'delete', occurred_at: NOW },
+        ],
+      },
+    ]);
     expect(ctx.state.data.event_expenses).toEqual([]);
   });
 });
@@ -328,10 +414,25 @@ describe('saveBranding', () => {
   });
 
   it('keeps the stored logo address and clears logo_removed when the input omits it', async () => {
-    const stored = { business_name: 'A', tagline: 't', primary_color: '#000000', accent_color: '#111111', instagram_handle: '', website_url: '', receipt_footer_message: 'Bye', logo_removed: true, logo_url: 'https://x/logo.png' };
+    const stored = {
+      business_name: 'A',
+      tagline: 't',
+      primary_color: '#000000',
+      accent_color: '#111111',
+      instagram_handle: '',
+      website_url: '',
+      receipt_footer_message: 'Bye',
+      logo_removed: true,
+      logo_url: 'https://x/logo.png',
+    };
     const ctx = recordingContext({ branding: stored });
     await saveBranding(ctx, { tagline: ' New ' });
-    expect(ctx.state.data.branding).toMatchObject({ logo_url: 'https://x/logo.png', logo_removed: false, tagline: 'New', primary_color: '#5B5CFF' });
+    expect(ctx.state.data.branding).toMatchObject({
+      logo_url: 'https://x/logo.png',
+      logo_removed: false,
+      tagline: 'New',
+      primary_color: '#5B5CFF',
+    });
   });
 });
 
@@ -350,7 +451,12 @@ describe('categories', () => {
 
   it.each([
     ['unknown id: nothing', 'ghost', [product({ category: null })], null],
-    ['named by an archived product in another case: refused', 'c1', [product({ active: false, category: 'CERAMICS' })], 'Move products out of this category before deleting it.'],
+    [
+      'named by an archived product in another case: refused',
+      'c1',
+      [product({ active: false, category: 'CERAMICS' })],
+      'Move products out of this category before deleting it.',
+    ],
     ['unused: deleted', 'c1', [product({ category: null })], null],
   ])('deleteCategory, %s', async (_name, id, products, refusal) => {
     const ctx = recordingContext({ categories: [category('c1', 'Ceramics')], products });
@@ -358,7 +464,17 @@ describe('categories', () => {
     if (refusal) await expect(done).rejects.toThrow(refusal);
     else await done;
     const deleted = id === 'c1' && refusal === null;
-    expect(ctx.changes).toEqual(deleted ? [{ sync_operations: [{ entity_type: 'category', local_id: 'c1', operation: 'delete', occurred_at: NOW }] }] : []);
+    expect(ctx.changes).toEqual(
+      deleted
+        ? [
+            {
+              sync_operations: [
+                { entity_type: 'category', local_id: 'c1', operation: 'delete', occurred_at: NOW },
+              ],
+            },
+          ]
+        : [],
+    );
     expect(ctx.state.data.categories).toHaveLength(deleted ? 0 : 1);
   });
 });
@@ -381,7 +497,13 @@ describe('events', () => {
   });
 
   it.each([
-    ['an active event exists', [event()], 'Fair', '2026-03-05T09:30', 'Finish the active event before starting another.'],
+    [
+      'an active event exists',
+      [event()],
+      'Fair',
+      '2026-03-05T09:30',
+      'Finish the active event before starting another.',
+    ],
     ['the name is blank', [], '   ', '2026-03-05T09:30', 'Enter an event name.'],
     ['the start is no date', [], 'Fair', 'soon', 'Invalid time value'],
   ])('startEvent refuses when %s', async (_name, events, name, start, message) => {
@@ -395,7 +517,9 @@ describe('events', () => {
     const ctx = recordingContext({ events: [event({ local_id: 'e0' }), stored] });
     await saveEvent(ctx, { local_id: 'e1', event_name: ' Renamed ', location: ' Hall 2 ' });
     expect(ctx.state.data.events[1]).toEqual({ ...stored, event_name: 'Renamed', location: 'Hall 2' });
-    await expect(saveEvent(ctx, { local_id: 'ghost', event_name: 'x' })).rejects.toThrow('This event is no longer available.');
+    await expect(saveEvent(ctx, { local_id: 'ghost', event_name: 'x' })).rejects.toThrow(
+      'This event is no longer available.',
+    );
     await expect(saveEvent(ctx, { local_id: 'e1', event_name: ' ' })).rejects.toThrow('Enter an event name.');
     expect(ctx.changes).toHaveLength(1);
   });
@@ -403,7 +527,11 @@ describe('events', () => {
   it('completes the active event with totals from its sales and their items', async () => {
     const ctx = recordingContext({
       events: [event()],
-      sales: [sale(), sale({ local_id: 's2', total_cents: 500, discount_cents: 0 }), sale({ local_id: 's3', event_local_id: null })],
+      sales: [
+        sale(),
+        sale({ local_id: 's2', total_cents: 500, discount_cents: 0 }),
+        sale({ local_id: 's3', event_local_id: null }),
+      ],
       sale_items: [item('i1', 's1', 2), item('i2', 's2', 3), item('i3', 's3', 9)],
     });
     await completeActiveEvent(ctx);
@@ -424,17 +552,42 @@ describe('events', () => {
     await completeActiveEvent(ctx);
     await completeActiveEvent(ctx);
     expect(ctx.changes).toHaveLength(1);
-    expect(ctx.state.data.events[0]).toMatchObject({ total_revenue_cents: 0, total_discount_cents: 0, transactions_count: 0, items_sold_count: 0 });
+    expect(ctx.state.data.events[0]).toMatchObject({
+      total_revenue_cents: 0,
+      total_discount_cents: 0,
+      transactions_count: 0,
+      items_sold_count: 0,
+    });
   });
 });
 
 describe('non-number amounts and quantities', () => {
   it.each([
-    ['saveProduct price', (ctx: ReturnType<typeof recordingContext>) => saveProduct(ctx, { name: 'a', price_cents: NaN }), 'Enter a valid amount.'],
-    ['saveProduct opening stock', (ctx: ReturnType<typeof recordingContext>) => saveProduct(ctx, { name: 'a' }, Infinity), 'Enter a valid quantity.'],
-    ['saveProduct low-stock level', (ctx: ReturnType<typeof recordingContext>) => saveProduct(ctx, { name: 'a', low_stock_at: 2.5 }), 'Enter a valid quantity.'],
-    ['adjustStock NaN', (ctx: ReturnType<typeof recordingContext>) => adjustStock(ctx, 'p1', NaN, ''), 'Enter a valid quantity.'],
-    ['adjustStock -Infinity', (ctx: ReturnType<typeof recordingContext>) => adjustStock(ctx, 'p1', -Infinity, ''), 'Enter a valid quantity.'],
+    [
+      'saveProduct price',
+      (ctx: ReturnType<typeof recordingContext>) => saveProduct(ctx, { name: 'a', price_cents: NaN }),
+      'Enter a valid amount.',
+    ],
+    [
+      'saveProduct opening stock',
+      (ctx: ReturnType<typeof recordingContext>) => saveProduct(ctx, { name: 'a' }, Infinity),
+      'Enter a valid quantity.',
+    ],
+    [
+      'saveProduct low-stock level',
+      (ctx: ReturnType<typeof recordingContext>) => saveProduct(ctx, { name: 'a', low_stock_at: 2.5 }),
+      'Enter a valid quantity.',
+    ],
+    [
+      'adjustStock NaN',
+      (ctx: ReturnType<typeof recordingContext>) => adjustStock(ctx, 'p1', NaN, ''),
+      'Enter a valid quantity.',
+    ],
+    [
+      'adjustStock -Infinity',
+      (ctx: ReturnType<typeof recordingContext>) => adjustStock(ctx, 'p1', -Infinity, ''),
+      'Enter a valid quantity.',
+    ],
   ])('%s is refused', async (_name, run, message) => {
     const ctx = recordingContext({ products: [product()] });
     await expect(run(ctx)).rejects.toThrow(message);

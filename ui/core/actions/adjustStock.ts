@@ -31,7 +31,9 @@ export async function adjustStock(
     ...current,
     stock_adjustments: [...current.stock_adjustments, adjustment],
     products: current.products.map((item) =>
-      item.local_id === productLocalId ? { ...item, current_stock: (item.current_stock ?? 0) + change } : item,
+      item.local_id === productLocalId
+        ? { ...item, current_stock: (item.current_stock ?? 0) + change }
+        : item,
     ),
   }));
 }

@@ -24,5 +24,8 @@ export async function completeActiveEvent(ctx: ActionContext): Promise<void> {
       .reduce((sum, item) => sum + item.quantity, 0),
   };
 
-  await ctx.recordChange({ events: [event] }, (current) => ({ ...current, events: upsert(current.events, event, 'last') }));
+  await ctx.recordChange({ events: [event] }, (current) => ({
+    ...current,
+    events: upsert(current.events, event, 'last'),
+  }));
 }

@@ -5,12 +5,21 @@ export async function deleteCategory(ctx: ActionContext, categoryLocalId: string
   const category = data.categories.find((item) => item.local_id === categoryLocalId);
   if (!category) return;
   const name = category.name.toLowerCase();
-  if (data.products.some((product) => typeof product.category === 'string' && product.category.toLowerCase() === name)) {
+  if (
+    data.products.some(
+      (product) => typeof product.category === 'string' && product.category.toLowerCase() === name,
+    )
+  ) {
     throw new Error('Move products out of this category before deleting it.');
   }
   const change = {
     sync_operations: [
-      { entity_type: 'category' as const, local_id: categoryLocalId, operation: 'delete' as const, occurred_at: ctx.now() },
+      {
+        entity_type: 'category' as const,
+        local_id: categoryLocalId,
+        operation: 'delete' as const,
+        occurred_at: ctx.now(),
+      },
     ],
   };
   await ctx.recordChange(change, (current) => ({

@@ -5,7 +5,12 @@ export async function deleteExpense(ctx: ActionContext, expenseLocalId: string):
   if (!data.event_expenses.some((expense) => expense.local_id === expenseLocalId)) return;
   const change = {
     sync_operations: [
-      { entity_type: 'event_expense' as const, local_id: expenseLocalId, operation: 'delete' as const, occurred_at: ctx.now() },
+      {
+        entity_type: 'event_expense' as const,
+        local_id: expenseLocalId,
+        operation: 'delete' as const,
+        occurred_at: ctx.now(),
+      },
     ],
   };
   await ctx.recordChange(change, (current) => ({

@@ -1,11 +1,23 @@
 import { saleFigures } from './saleMath';
 
-const line = (price_cents: number, quantity = 1, cost_cents = 0) => ({ name: 'x', price_cents, quantity, cost_cents });
+const line = (price_cents: number, quantity = 1, cost_cents = 0) => ({
+  name: 'x',
+  price_cents,
+  quantity,
+  cost_cents,
+});
 
 describe('saleFigures', () => {
   it.each([
     // lines, requested discount, expected discount, total, shares
-    ['three equal lines share 100 by rounding each', [line(100), line(100), line(100)], 100, 100, 200, [33, 33, 33]],
+    [
+      'three equal lines share 100 by rounding each',
+      [line(100), line(100), line(100)],
+      100,
+      100,
+      200,
+      [33, 33, 33],
+    ],
     ['halves go up: 0.5 and 1.5', [line(100), line(300)], 2, 2, 398, [1, 2]],
     ['discount above the subtotal is lowered to it', [line(150, 2)], 999, 300, 0, [300]],
     ['negative discount becomes 0', [line(150, 2)], -50, 0, 300, [0]],
@@ -19,6 +31,9 @@ describe('saleFigures', () => {
   });
 
   it('sums the cost of every unit', () => {
-    expect(saleFigures([line(500, 2, 200), line(100, 3, 40)], 0)).toMatchObject({ subtotal: 1300, totalCost: 520 });
+    expect(saleFigures([line(500, 2, 200), line(100, 3, 40)], 0)).toMatchObject({
+      subtotal: 1300,
+      totalCost: 520,
+    });
   });
 });

@@ -5,7 +5,9 @@ import type { ActionContext } from './actionContext';
 export async function saveCategory(ctx: ActionContext, input: CategoryInput): Promise<void> {
   const sortOrder = optionalInteger(input.sort_order, INVALID_NUMBER);
   const { data } = ctx.workspace();
-  const existing = input.local_id ? data.categories.find((category) => category.local_id === input.local_id) : undefined;
+  const existing = input.local_id
+    ? data.categories.find((category) => category.local_id === input.local_id)
+    : undefined;
 
   const category: Category = {
     local_id: existing ? existing.local_id : ctx.newId(),

@@ -20,5 +20,8 @@ export async function saveEvent(ctx: ActionContext, input: EventInput): Promise<
   };
   if (event.event_name === '') throw new Error('Enter an event name.');
 
-  await ctx.recordChange({ events: [event] }, (current) => ({ ...current, events: upsert(current.events, event, 'last') }));
+  await ctx.recordChange({ events: [event] }, (current) => ({
+    ...current,
+    events: upsert(current.events, event, 'last'),
+  }));
 }

@@ -5,7 +5,9 @@ import type { ActionContext } from './actionContext';
 export async function saveExpense(ctx: ActionContext, input: ExpenseInput): Promise<void> {
   const amount = requireInteger(input.amount_cents, INVALID_AMOUNT);
   const { data } = ctx.workspace();
-  const existing = input.local_id ? data.event_expenses.find((expense) => expense.local_id === input.local_id) : undefined;
+  const existing = input.local_id
+    ? data.event_expenses.find((expense) => expense.local_id === input.local_id)
+    : undefined;
 
   // An edited expense stays with the event it was recorded for; only a new
   // one needs, and joins, the active event.

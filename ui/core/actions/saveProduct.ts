@@ -19,7 +19,9 @@ export async function saveProduct(ctx: ActionContext, input: ProductInput, openi
 
   const { data } = ctx.workspace();
   const now = ctx.now();
-  const existing = input.local_id ? data.products.find((product) => product.local_id === input.local_id) : undefined;
+  const existing = input.local_id
+    ? data.products.find((product) => product.local_id === input.local_id)
+    : undefined;
 
   const product: Product = {
     local_id: existing ? existing.local_id : ctx.newId(),
@@ -48,7 +50,12 @@ export async function saveProduct(ctx: ActionContext, input: ProductInput, openi
   if (product.category !== null) {
     const wanted = product.category.toLowerCase();
     if (!data.categories.some((stored) => stored.name.toLowerCase() === wanted)) {
-      category = { local_id: ctx.newId(), name: product.category, active: true, sort_order: data.categories.length };
+      category = {
+        local_id: ctx.newId(),
+        name: product.category,
+        active: true,
+        sort_order: data.categories.length,
+      };
       change.categories = [category];
     }
   }

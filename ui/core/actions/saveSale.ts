@@ -1,5 +1,11 @@
 import type { Sale, SaleDraft, SaleItem } from '../types';
-import { INVALID_AMOUNT, INVALID_QUANTITY, activeEventOf, requireInteger, trimmedOrNull } from './actionContext';
+import {
+  INVALID_AMOUNT,
+  INVALID_QUANTITY,
+  activeEventOf,
+  requireInteger,
+  trimmedOrNull,
+} from './actionContext';
 import type { ActionContext } from './actionContext';
 import { saleFigures } from './saleMath';
 

@@ -2,7 +2,12 @@ import type { Event } from '../types';
 import { activeEventOf, trimmedOrNull } from './actionContext';
 import type { ActionContext } from './actionContext';
 
-export async function startEvent(ctx: ActionContext, name: string, location: string, start: string): Promise<void> {
+export async function startEvent(
+  ctx: ActionContext,
+  name: string,
+  location: string,
+  start: string,
+): Promise<void> {
   const { data } = ctx.workspace();
   if (activeEventOf(data)) throw new Error('Finish the active event before starting another.');
   const eventName = (name ?? '').trim();
@@ -23,5 +28,8 @@ export async function startEvent(ctx: ActionContext, name: string, location: str
     items_sold_count: 0,
   };
 
-  await ctx.recordChange({ events: [event] }, (current) => ({ ...current, events: [event, ...current.events] }));
+  await ctx.recordChange({ events: [event] }, (current) => ({
+    ...current,
+    events: [event, ...current.events],
+  }));
 }

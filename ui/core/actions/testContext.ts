@@ -8,7 +8,10 @@ export interface RecordingContext extends ActionContext {
   changes: PendingChange[];
 }
 
-export function recordingContext(data: Partial<BusinessData> = {}, vendor: WorkspaceState['vendor'] = null): RecordingContext {
+export function recordingContext(
+  data: Partial<BusinessData> = {},
+  vendor: WorkspaceState['vendor'] = null,
+): RecordingContext {
   let ids = 0;
   const base = emptyWorkspaceState();
   const ctx: RecordingContext = {

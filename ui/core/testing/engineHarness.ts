@@ -31,7 +31,12 @@ export async function startEngine(
   let ids = 0;
   const online = { value: true };
   const now = () => new Date(BASE + 1000 * ticks++);
-  const engine = new SyncEngine({ now, isOnline: () => online.value, timeZone: () => 'Asia/Karachi', ...deps });
+  const engine = new SyncEngine({
+    now,
+    isOnline: () => online.value,
+    timeZone: () => 'Asia/Karachi',
+    ...deps,
+  });
   const unmount = engine.mount();
   if (waitForStartUp) {
     await engine.startup;

@@ -145,7 +145,12 @@ export class FakeBridge {
     const arrived = new Promise<FakeCall>((resolve) => {
       arrive = resolve;
     });
-    let settle!: (outcome: { kind: 'release' } | { kind: 'resolve'; value: unknown } | { kind: 'reject'; reason: unknown }) => void;
+    let settle!: (
+      outcome:
+        | { kind: 'release' }
+        | { kind: 'resolve'; value: unknown }
+        | { kind: 'reject'; reason: unknown },
+    ) => void;
     const decided = new Promise<
       { kind: 'release' } | { kind: 'resolve'; value: unknown } | { kind: 'reject'; reason: unknown }
     >((resolve) => {
@@ -210,7 +215,9 @@ export class FakeBridge {
 /** Make a fresh fake and route the window's bridge object to it. */
 export function createFakeBridge(): FakeBridge {
   if (isPreview) {
-    throw new Error('The bridge loaded in preview mode: import the fake bridge before anything that loads the bridge.');
+    throw new Error(
+      'The bridge loaded in preview mode: import the fake bridge before anything that loads the bridge.',
+    );
   }
   const fake = new FakeBridge();
   setActiveInvoke(fake.invoke);
@@ -218,7 +225,9 @@ export function createFakeBridge(): FakeBridge {
 }
 
 const nextTask: (callback: () => void) => void =
-  typeof setImmediate === 'function' ? (callback) => setImmediate(callback) : (callback) => setTimeout(callback, 0);
+  typeof setImmediate === 'function'
+    ? (callback) => setImmediate(callback)
+    : (callback) => setTimeout(callback, 0);
 
 /** Let every pending promise callback run (the fake answers without timers). */
 export async function flush(rounds = 5): Promise<void> {
