@@ -41,6 +41,11 @@ protected:
         return request;
     }
 
+    void TearDown() override { stopping = true; }
+
+    // Lets slow handlers end early; declared before the server, which joins
+    // its handler threads when it is destroyed.
+    std::atomic<bool> stopping{false};
     LocalHttpsServer https;
 };
 
@@ -48,7 +53,7 @@ TEST_F(HttpClientCurl, RefusesPlainHttpAndRedirectsToIt) {
     LocalHttpServer plain;
     plain.on("GET", "/hit", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
     plain.start();
-    https.on("GET", "/to-http", [&](const httplib::Request&, httplib::Response& res) {
+    https.on("GET", "/to-http", [&plain](const httplib::Request&, httplib::Response& res) {
         res.set_redirect(plain.origin() + "/hit");
     });
     https.start();
@@ -85,27 +90,30 @@ TEST_F(HttpClientCurl, FollowsTwoRedirectsAndRefusesAThird) {
 }
 
 TEST_F(HttpClientCurl, TotalTimeoutCutsASlowHeadOrBody) {
-    std::atomic<bool> stopping{false};
+    // Both replies would take ten seconds; the limit is far below that and
+    // far above a loopback handshake, even on a loaded machine.
     https.on("GET", "/slow-body", [&](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("text/plain", [&](std::size_t, httplib::DataSink& sink) {
-            for (int i = 0; i < 100 && !stopping; ++i) {
+            for (int i = 0; i < 200 && !stopping; ++i) {
                 if (!sink.write("x", 1)) return false;
-                std::this_thread::sleep_for(20ms);
+                std::this_thread::sleep_for(50ms);
             }
             sink.done();
             return true;
         });
     });
     https.on("GET", "/slow-head", [&](const httplib::Request&, httplib::Response& res) {
-        for (int i = 0; i < 100 && !stopping; ++i) std::this_thread::sleep_for(20ms);
+        for (int i = 0; i < 200 && !stopping; ++i) std::this_thread::sleep_for(50ms);
         res.set_content("late", "text/plain");
     });
     https.start();
     ClientSettings settings;
-    settings.total_timeout = 300ms;
+    settings.total_timeout = 2s;
     auto http = client(settings);
 
+    const auto started = std::chrono::steady_clock::now();
     auto body = http->send(get(https.origin() + "/slow-body"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 8s);
     ASSERT_TRUE(body.has_value()) << body.error();
     EXPECT_EQ(body->status, 200);
     ASSERT_TRUE(body->body_failure);
@@ -114,7 +122,6 @@ TEST_F(HttpClientCurl, TotalTimeoutCutsASlowHeadOrBody) {
     auto head = http->send(get(https.origin() + "/slow-head"));
     ASSERT_FALSE(head.has_value());
     EXPECT_NE(head.error().find("timed out"), std::string::npos) << head.error();
-    stopping = true;
 }
 
 TEST_F(HttpClientCurl, ReportsBodiesCutShortOrTooLargeWithTheirStatus) {
