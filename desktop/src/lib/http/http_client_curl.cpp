@@ -225,6 +225,8 @@ tl::expected<void, Failure> CurlHttpClient::configure(CURL* handle, const Reques
     set(CURLOPT_WRITEDATA, &exchange);
     set(CURLOPT_HEADERFUNCTION, &on_header);
     set(CURLOPT_HEADERDATA, &exchange);
+    // A proxy's answer to CONNECT is not the cloud's reply head.
+    set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
     bool has_content_type = false;
     curl_slist* list = nullptr;
