@@ -10,7 +10,6 @@ function(pem_array name file out_var)
   if(NOT "${file}" STREQUAL "" AND EXISTS "${file}")
     file(READ "${file}" hex HEX)
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-    string(REGEX REPLACE "((0x..,){32})" "\\1\n" bytes "${bytes}")
   endif()
   # A trailing zero keeps the array non-empty; the size below excludes it.
   set(${out_var} "constexpr unsigned char ${name}[] = {\n${bytes}0x00};\n" PARENT_SCOPE)
