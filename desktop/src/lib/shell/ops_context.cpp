@@ -1,0 +1,97 @@
+#include "shell/ops_context.h"
+
+#include <algorithm>
+#include <array>
+
+#include "acl/permission_table.h"
+#include "config/build_config.h"
+#include "context/app_context.h"
+
+namespace stallwise::shell {
+namespace {
+
+constexpr std::string_view kPrefix = "shell:";
+
+const context::WindowConfig& main_window() {
+    static const context::WindowConfig* window = context::find_window("main");
+    return *window;
+}
+
+// Window traits that only a window setter could change: every setter is
+// refused, so the configured value is the window's value for its lifetime.
+ShellAnswer is_decorated(const ShellQuery&) { return Json(main_window().decorations); }
+ShellAnswer is_resizable(const ShellQuery&) { return Json(main_window().resizable); }
+ShellAnswer is_maximizable(const ShellQuery&) { return Json(main_window().maximizable); }
+ShellAnswer is_minimizable(const ShellQuery&) { return Json(main_window().minimizable); }
+ShellAnswer is_closable(const ShellQuery&) { return Json(main_window().closable); }
+ShellAnswer is_always_on_top(const ShellQuery&) { return Json(main_window().always_on_top); }
+ShellAnswer is_enabled(const ShellQuery&) { return Json(true); }
+
+ShellAnswer title(const ShellQuery& query) { return Json(query.window.title()); }
+ShellAnswer inner_size(const ShellQuery& query) {
+    const auto [width, height] = query.window.inner_size();
+    return Json{{"height", height}, {"width", width}};
+}
+ShellAnswer is_maximized(const ShellQuery& query) { return Json(query.window.is_maximized()); }
+ShellAnswer is_visible(const ShellQuery& query) { return Json(query.window.is_visible()); }
+ShellAnswer all_windows(const ShellQuery&) { return Json::array({main_window().label}); }
+ShellAnswer all_webviews(const ShellQuery&) {
+    return Json::array({Json{{"label", main_window().label}, {"windowLabel", main_window().label}}});
+}
+
+ShellAnswer app_name(const ShellQuery&) { return Json(context::kPackage.name); }
+ShellAnswer app_version(const ShellQuery&) { return Json(context::kPackage.version); }
+ShellAnswer app_identifier(const ShellQuery&) { return Json(context::kAppConfig.identifier); }
+// The shell is this program's own, so its version is the program's.
+ShellAnswer shell_version(const ShellQuery&) { return Json(config::kVersion); }
+// Not an installed package: the build runs from where it was built.
+ShellAnswer bundle_type(const ShellQuery&) { return Json(nullptr); }
+// The shell creates its one window at start-up and creates no other.
+ShellAnswer supports_multiple_windows(const ShellQuery&) { return Json(false); }
+
+struct Row {
+    std::string_view key;
+    ShellOperation run;
+};
+
+// Sorted by key.
+constexpr std::array kRows{
+    Row{"app|bundle_type", bundle_type},
+    Row{"app|identifier", app_identifier},
+    Row{"app|name", app_name},
+    Row{"app|shell_version", shell_version},
+    Row{"app|supports_multiple_windows", supports_multiple_windows},
+    Row{"app|version", app_version},
+    Row{"webview|get_all_webviews", all_webviews},
+    Row{"window|get_all_windows", all_windows},
+    Row{"window|inner_size", inner_size},
+    Row{"window|is_always_on_top", is_always_on_top},
+    Row{"window|is_closable", is_closable},
+    Row{"window|is_decorated", is_decorated},
+    Row{"window|is_enabled", is_enabled},
+    Row{"window|is_maximizable", is_maximizable},
+    Row{"window|is_maximized", is_maximized},
+    Row{"window|is_minimizable", is_minimizable},
+    Row{"window|is_resizable", is_resizable},
+    Row{"window|is_visible", is_visible},
+    Row{"window|title", title},
+};
+
+bool is_allowed(std::string_view key) {
+    return std::any_of(acl::kAllowedOperations.begin(), acl::kAllowedOperations.end(),
+                       [&](const acl::OperationGrants& entry) { return entry.key == key; });
+}
+
+}  // namespace
+
+std::optional<ShellAnswer> run_context_operation(std::string_view name, const ShellQuery& query) {
+    if (!name.starts_with(kPrefix)) return std::nullopt;
+    const std::string_view key = name.substr(kPrefix.size());
+    if (!is_allowed(key)) return std::nullopt;
+    auto row = std::lower_bound(kRows.begin(), kRows.end(), key,
+                                [](const Row& r, std::string_view k) { return r.key < k; });
+    if (row != kRows.end() && row->key == key) return row->run(query);
+    return tl::unexpected("Command " + std::string(name) + " is not supported on this platform");
+}
+
+}  // namespace stallwise::shell

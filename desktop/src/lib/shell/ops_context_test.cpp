@@ -1,0 +1,72 @@
+#include "shell/ops_context.h"
+
+#include <gtest/gtest.h>
+
+#include "acl/permission_table.h"
+#include "config/build_config.h"
+
+namespace stallwise::shell {
+namespace {
+
+class FixedWindow final : public WindowProbe {
+public:
+    std::string title() const override { return "Stallwise"; }
+    std::pair<int, int> inner_size() const override { return {1440, 900}; }
+    bool is_maximized() const override { return false; }
+    bool is_visible() const override { return true; }
+};
+
+const FixedWindow kWindow;
+const Json kNoArgs = Json::object();
+
+ShellAnswer run(std::string_view name) {
+    auto answer = run_context_operation(name, ShellQuery{kWindow, kNoArgs});
+    EXPECT_TRUE(answer.has_value()) << name;
+    return answer.value_or(tl::unexpected(std::string("no answer")));
+}
+
+TEST(ContextOperations, Answers) {
+    const struct {
+        const char* name;
+        Json result;
+    } cases[] = {
+        {"shell:app|version", "0.1.0"},
+        {"shell:app|name", "Stallwise"},
+        {"shell:app|identifier", config::kIdentifier},
+        {"shell:app|shell_version", "0.1.0"},
+        {"shell:app|bundle_type", nullptr},
+        {"shell:app|supports_multiple_windows", false},
+        {"shell:window|title", "Stallwise"},
+        {"shell:window|inner_size", Json{{"height", 900}, {"width", 1440}}},
+        {"shell:window|is_resizable", true},
+        {"shell:window|is_decorated", true},
+        {"shell:window|is_always_on_top", false},
+        {"shell:window|get_all_windows", Json::array({"main"})},
+        {"shell:webview|get_all_webviews", Json::array({Json{{"label", "main"}, {"windowLabel", "main"}}})},
+    };
+    for (const auto& c : cases) {
+        const ShellAnswer answer = run(c.name);
+        ASSERT_TRUE(answer) << c.name << ": " << answer.error();
+        EXPECT_EQ(*answer, c.result) << c.name;
+    }
+}
+
+TEST(ContextOperations, EveryAllowedOperationIsAnsweredOrPlainlyRefused) {
+    for (const acl::OperationGrants& entry : acl::kAllowedOperations) {
+        const std::string name = "shell:" + std::string(entry.key);
+        const ShellAnswer answer = run(name);
+        if (!answer) {
+            EXPECT_EQ(answer.error(), "Command " + name + " is not supported on this platform");
+        }
+    }
+    EXPECT_EQ(run("shell:menu|popup").error(), "Command shell:menu|popup is not supported on this platform");
+}
+
+TEST(ContextOperations, OtherNamesAreNotOperations) {
+    for (const char* name : {"shell:window|set_title", "shell:window|close", "shell:app|hide", "shell:window|fly",
+                             "app|version", "credential_get", "shell:"})
+        EXPECT_FALSE(run_context_operation(name, ShellQuery{kWindow, kNoArgs}).has_value()) << name;
+}
+
+}  // namespace
+}  // namespace stallwise::shell
