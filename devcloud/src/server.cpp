@@ -4,6 +4,7 @@
 
 #include <openssl/ssl.h>
 
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -43,6 +44,9 @@ Server::Server(Store& store, ServerConfig config)
     : m_store(store),
       m_config(std::move(config)),
       m_http(std::make_unique<httplib::SSLServer>(m_config.cert_file.c_str(), m_config.key_file.c_str())) {
+  // A client that goes away mid-reply (or a dropped reply) must not end the
+  // process through SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   m_http->set_payload_max_length(kMaxBodyBytes);
   m_http->set_read_timeout(30, 0);
   m_http->set_write_timeout(30, 0);

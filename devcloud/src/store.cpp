@@ -246,6 +246,27 @@ void Store::device_signed_out(long long vendor_id, const std::string& device_id)
   s.bind(1, iso_now()).bind(2, vendor_id).bind(3, device_id).run();
 }
 
+json Store::devices(long long vendor_id) {
+  Statement s(m_db,
+              "SELECT device_id, device_name, platform, app_version, timezone, first_seen_at, last_seen_at, "
+              "last_synced_at, signed_out_at FROM devices WHERE vendor_id = ? ORDER BY first_seen_at, device_id");
+  s.bind(1, vendor_id);
+  json out = json::array();
+  auto text_or_null = [&](int col) { return s.is_null(col) ? json(nullptr) : json(s.text(col)); };
+  while (s.step()) {
+    out.push_back({{"device_id", s.text(0)},
+                   {"device_name", s.text(1)},
+                   {"platform", s.text(2)},
+                   {"app_version", s.text(3)},
+                   {"device_timezone", s.text(4)},
+                   {"first_seen_at", s.text(5)},
+                   {"last_seen_at", s.text(6)},
+                   {"last_synced_at", text_or_null(7)},
+                   {"signed_out_at", text_or_null(8)}});
+  }
+  return out;
+}
+
 long long Store::next_batch(long long vendor_id) {
   Statement(m_db, "UPDATE vendors SET push_seq = push_seq + 1 WHERE id = ?").bind(1, vendor_id).run();
   Statement s(m_db, "SELECT push_seq FROM vendors WHERE id = ?");

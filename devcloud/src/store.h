@@ -93,6 +93,7 @@ class Store {
 
   void device_seen(long long vendor_id, const DeviceSeen& device);
   void device_signed_out(long long vendor_id, const std::string& device_id);
+  json devices(long long vendor_id);
 
   long long next_batch(long long vendor_id);
   std::optional<StoredRecord> record(long long vendor_id, const std::string& kind, const std::string& local_id);

@@ -166,11 +166,47 @@ TEST_F(Sync, StockRulesForAdjustments) {
   }
 }
 
-TEST_F(Sync, DeviceFieldsAreRecordedAndNotStored) {
+TEST_F(Sync, RestoreRoutesDescribeAndReturnTheSnapshot) {
+  auto manifest = cloud.get("/api/v1/restore/manifest", token).body["data"];
+  EXPECT_EQ(manifest["counts"]["products"], 0);
+  EXPECT_EQ(manifest["has_branding"], false);
+
+  push({{"products", {product("P1", "Candle", true, 1)}},
+        {"categories", {{{"local_id", "C1"}, {"name", "Wax"}}, {{"local_id", "C2"}, {"name", "Soy"}}}}});
+  manifest = cloud.get("/api/v1/restore/manifest", token).body["data"];
+  EXPECT_EQ(manifest["counts"]["products"], 1);
+  EXPECT_EQ(manifest["counts"]["categories"], 2);
+  EXPECT_EQ(manifest["counts"]["sales"], 0);
+  EXPECT_EQ(manifest["vendor"]["email"], kAdaEmail);
+  EXPECT_EQ(manifest["has_logo"], false);
+
+  auto restored = cloud.get("/api/v1/restore/data", token).body["data"];
+  auto pulled = pull();
+  restored.erase("server_time");
+  pulled.erase("server_time");
+  EXPECT_EQ(restored, pulled);
+}
+
+TEST_F(Sync, DevicesAreRecordedFromSignInAndPushesButNotStoredAsData) {
   push({{"categories", {{{"local_id", "C1"}, {"name", "Wax"}}}}});
   const auto pulled = pull();
   EXPECT_FALSE(pulled.contains("device_id"));
   EXPECT_FALSE(pulled.contains("device_timezone"));
+
+  auto devices = cloud.get("/api/v1/restore/manifest", token).body["data"]["devices"];
+  ASSERT_EQ(devices.size(), 1u) << devices;
+  EXPECT_EQ(devices[0]["device_id"], "windows-test-device");
+  EXPECT_EQ(devices[0]["device_name"], "Stallwise Windows Desktop");
+  EXPECT_EQ(devices[0]["platform"], "desktop");
+  EXPECT_EQ(devices[0]["app_version"], "0.1.0");
+  EXPECT_EQ(devices[0]["device_timezone"], "Asia/Karachi");
+  EXPECT_TRUE(devices[0]["last_synced_at"].is_string());
+  EXPECT_EQ(devices[0]["signed_out_at"], nullptr);
+
+  const auto other = cloud.login();  // a second session to read with after sign-out
+  ASSERT_EQ(cloud.post("/api/v1/logout-device", {{"device_id", "windows-test-device"}}, token).status, 200);
+  devices = cloud.get("/api/v1/restore/manifest", other).body["data"]["devices"];
+  EXPECT_TRUE(devices[0]["signed_out_at"].is_string());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ std::optional<Reply> route_restore_manifest(Context& ctx, const httplib::Request
     const auto& branding = caller->vendor.branding;
     return json{{"vendor", vendor_json(caller->vendor)},
                 {"counts", std::move(counts)},
+                {"devices", ctx.store.devices(caller->vendor.id)},
                 {"has_branding", branding.has_value()},
                 {"has_logo", branding && branding->value("logo_url", json()).is_string()},
                 {"server_time", iso_now()}};
