@@ -11,7 +11,9 @@ import { after } from 'node:test';
 import { chromium } from 'playwright-core';
 
 export const repoRoot = resolve(fileURLToPath(new URL('../..', import.meta.url)));
-export const distDir = join(repoRoot, 'dist');
+// STALLWISE_DIST points the harness at another build folder, so runs that
+// build in parallel do not serve each other's half-written dist/.
+export const distDir = process.env.STALLWISE_DIST ? resolve(process.env.STALLWISE_DIST) : join(repoRoot, 'dist');
 
 const mimeTypes = {
   '.html': 'text/html; charset=utf-8',
