@@ -17,22 +17,25 @@ const ca = readFileSync(path.join(root, '.cache/devcloud/ca.pem'));
 const cloudOrigin = 'https://127.0.0.1:8443';
 const rendered = "return document.getElementById('root')?.childElementCount > 0";
 
-// Talks to devcloud's loopback test controls directly, trusting only our CA.
-function control(action, body = {}) {
+// One request to devcloud straight from the test, trusting only our CA.
+function cloud(method, route, { token, body } = {}) {
   return new Promise((resolve, reject) => {
-    const req = https.request(
-      `${cloudOrigin}/__control/${action}`,
-      { method: 'POST', ca, headers: { 'content-type': 'application/json' } },
-      (res) => {
-        let text = '';
-        res.on('data', (d) => (text += d));
-        res.on('end', () => (res.statusCode === 200 ? resolve(JSON.parse(text)) : reject(new Error(text))));
-      },
-    );
+    const headers = { 'content-type': 'application/json' };
+    if (token) headers.authorization = `Bearer ${token}`;
+    const req = https.request(`${cloudOrigin}${route}`, { method, ca, headers }, (res) => {
+      let text = '';
+      res.on('data', (d) => (text += d));
+      res.on('end', () =>
+        res.statusCode === 200 ? resolve(JSON.parse(text).data) : reject(new Error(`${route}: ${text}`)),
+      );
+    });
     req.on('error', reject);
-    req.end(JSON.stringify(body));
+    req.end(body === undefined ? undefined : JSON.stringify(body));
   });
 }
+
+// devcloud's loopback test controls.
+const control = (action, body = {}) => cloud('POST', `/__control/${action}`, { body });
 
 const uuid = () => crypto.randomUUID();
 const now = () => new Date().toISOString();
@@ -209,4 +212,42 @@ test('sign in, push, pull and upload a logo against devcloud', { timeout: 240_00
     },
     { env: { STALLWISE_TEST_DIALOG_ANSWER: logo } },
   );
+});
+
+test('signing in on the sign-in screen restores the cloud data into the cache', { timeout: 240_000 }, async () => {
+  await control('reset');
+  // Data another device pushed earlier.
+  const { token } = await cloud('POST', '/api/v1/login', {
+    body: { email: 'market@stallwise.test', password: 'stallwise-market', device_id: 'windows-other' },
+  });
+  const category = { local_id: uuid(), name: 'Prints', active: true, sort_order: 0 };
+  await cloud('POST', '/api/v1/sync', { token, body: pushBody({ categories: [category] }) });
+
+  await withApp(async (app) => {
+    // Start signed out, whatever an earlier test left in the session's keyring.
+    await app.navigate(app.url('/index.html'));
+    await app.waitFor(rendered);
+    await app.invokeInPage('credential_delete', {});
+    await app.navigate(app.url('/index.html'));
+    await app.waitFor("return !!document.querySelector('input[type=email]')");
+    await app.execute(`
+      const set = (el, value) => {
+        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
+        el.dispatchEvent(new Event('input', { bubbles: true }));
+      };
+      set(document.querySelector('input[type=email]'), '  market@stallwise.test ');
+      set(document.querySelector('input[type=password]'), 'stallwise-market');
+      document.querySelector('form').requestSubmit();`);
+    // The cache is written after the first pull; on a time-out, show what it holds.
+    const cached = await app
+      .waitFor(
+        "return window.__STALLWISE__.invoke('cache_read', {}).then((doc) => (doc && doc.last_synced_at ? doc : null));",
+        { timeoutMs: 60_000 },
+      )
+      .catch(async () => (await app.invokeInPage('cache_read', {})).value);
+    assert.equal(cached?.vendor?.email, 'market@stallwise.test', JSON.stringify(cached));
+    assert.deepEqual(cached.data.categories, [category]);
+    assert.deepEqual(cached.pending, []);
+    assert.equal(typeof (await app.invokeInPage('credential_get', {})).value, 'string');
+  });
 });
