@@ -48,14 +48,21 @@ GlibTaskRuntime::GlibTaskRuntime(std::size_t workers) : m_pool(workers) {}
 void GlibTaskRuntime::spawn(std::function<void()> work) { m_pool.submit(std::move(work)); }
 
 void GlibTaskRuntime::to_main(std::function<void()> work) {
+    // Always queued as a source of the default main context, never run in
+    // place: g_main_context_invoke would run it on the calling worker thread
+    // whenever no loop happens to own the default context at that moment.
     auto* boxed = new std::function<void()>(std::move(work));
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        source,
         [](gpointer data) -> gboolean {
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
         },
         boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    g_source_attach(source, g_main_context_default());
+    g_source_unref(source);
 }
 
 std::size_t default_worker_count() {

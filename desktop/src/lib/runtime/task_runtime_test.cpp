@@ -52,13 +52,19 @@ TEST(GlibTaskRuntime, HandsResultsBackToTheMainLoop) {
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     const auto main_thread = std::this_thread::get_id();
     std::thread::id worker_thread, reply_thread;
+    std::promise<void> handed_back;
+    auto handed_back_done = handed_back.get_future();
     runtime.spawn([&] {
         worker_thread = std::this_thread::get_id();
         runtime.to_main([&] {
             reply_thread = std::this_thread::get_id();
             g_main_loop_quit(loop);
         });
+        handed_back.set_value();
     });
+    // The hand-back happens while no loop runs the main context: it must
+    // still wait for the main thread's loop instead of running on the worker.
+    ASSERT_EQ(handed_back_done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     // A generous guard so a broken hand-back fails instead of hanging.
     const guint guard = g_timeout_add_seconds(60, [](gpointer l) {
         g_main_loop_quit(static_cast<GMainLoop*>(l));

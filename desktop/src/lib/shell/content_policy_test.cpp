@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "config/build_config.h"
+#include "context/app_context.h"
+
 namespace stallwise::shell {
 namespace {
 
@@ -12,6 +15,10 @@ TEST(ContentPolicy, BaseNamesTheApiOrigin) {
     EXPECT_EQ(base_content_policy("api.example.test:8443"),
               "default-src 'self'; img-src 'self' asset: data: https://api.example.test:8443; "
               "style-src 'self' 'unsafe-inline'; font-src 'self' data:; connect-src ipc: http://ipc.localhost");
+}
+
+TEST(ContentPolicy, CompiledInPolicyIsTheBaseForThisBuild) {
+    EXPECT_EQ(context::kAppConfig.content_security_policy, base_content_policy(config::kApiHost));
 }
 
 TEST(ContentPolicy, ComposesScriptSource) {

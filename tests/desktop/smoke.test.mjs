@@ -1,0 +1,66 @@
+// The shell end to end: window, embedded content and policy, the IPC bridge.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { withApp } from './harness.mjs';
+
+const rendered = "return document.getElementById('root')?.childElementCount > 0";
+
+test('the shell serves the web UI and answers the bridge', { timeout: 180_000 }, async () => {
+  await withApp(async (app) => {
+    await app.navigate(app.url('/index.html'));
+    await app.waitFor(rendered);
+    assert.equal(await app.title(), 'Stallwise');
+
+    const rect = await app.windowRect();
+    assert.deepEqual([rect.width, rect.height], [1440, 900]);
+
+    // Replies reject with plain strings, never Error objects.
+    const cases = [
+      ['nope', {}, 'Command nope not found'],
+      ['Cache_read', {}, 'Command Cache_read not found'],
+      [
+        'credential_set',
+        { token: 't' },
+        'invalid args `vendorId` for command `credential_set`: command credential_set missing required key vendorId',
+      ],
+    ];
+    for (const [cmd, args, text] of cases) {
+      const outcome = await app.invokeInPage(cmd, args);
+      assert.deepEqual(outcome, { rejected: text, type: 'string', isError: false }, cmd);
+    }
+    assert.deepEqual(await app.invokeInPage('shell:app|version', {}), { value: '0.1.0' });
+
+    // A message that bypasses the bridge script is refused with a text.
+    const raw = await app.executeAsync(`const done = arguments[0];
+      window.webkit.messageHandlers.stallwise.postMessage({ cmd: 'cache_read' })
+        .then((v) => done({ value: v }), (e) => done({ rejected: e.message }));`);
+    assert.deepEqual(raw, { rejected: 'invalid IPC message: not JSON text' });
+
+    // An inline script without a hash in the served policy does not run.
+    const blocked = await app.executeAsync(`const done = arguments[0];
+      window.__inlineRan = false;
+      document.addEventListener('securitypolicyviolation', (e) => done({ ran: window.__inlineRan, directive: e.effectiveDirective }), { once: true });
+      const s = document.createElement('script');
+      s.textContent = 'window.__inlineRan = true';
+      document.head.appendChild(s);
+      setTimeout(() => done({ ran: window.__inlineRan, directive: null }), 3000);`);
+    assert.deepEqual(blocked, { ran: false, directive: 'script-src-elem' });
+  });
+});
+
+test('a page path of the single-page UI is answered with the page', { timeout: 180_000 }, async () => {
+  await withApp(async (app) => {
+    await app.navigate(app.url('/sell'));
+    await app.waitFor(rendered);
+    assert.equal(await app.currentUrl(), 'stallwise://localhost/sell');
+    // A missing script chunk is a real not-found, not the page. (The policy
+    // keeps fetch() to the IPC endpoints, so look through a frame.)
+    const missing = await app.executeAsync(`const done = arguments[0];
+      const frame = document.createElement('iframe');
+      frame.onload = () => done(frame.contentDocument.body.textContent);
+      frame.src = '/assets/missing-00000000.js';
+      document.body.appendChild(frame);`);
+    assert.equal(missing, 'Not found');
+  });
+});
