@@ -214,7 +214,7 @@ test('sign in, push, pull and upload a logo against devcloud', { timeout: 240_00
   );
 });
 
-test('signing in on the sign-in screen restores the cloud data into the cache', { timeout: 240_000 }, async () => {
+test('the sign-in screen restores cloud data, and a change made on a screen syncs back', { timeout: 240_000 }, async () => {
   await control('reset');
   // Data another device pushed earlier.
   const { token } = await cloud('POST', '/api/v1/login', {
@@ -249,5 +249,29 @@ test('signing in on the sign-in screen restores the cloud data into the cache', 
     assert.deepEqual(cached.data.categories, [category]);
     assert.deepEqual(cached.pending, []);
     assert.equal(typeof (await app.invokeInPage('credential_get', {})).value, 'string');
+
+    // A category added on its screen is pushed by the sync engine, accepted as
+    // the client sent it, and comes back in the next pull.
+    await app.navigate(app.url('/categories'));
+    await app.waitFor("return !!document.querySelector('form.category-add input')");
+    await app.execute(`
+      const input = document.querySelector('form.category-add input');
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, ' Posters ');
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+      document.querySelector('form.category-add').requestSubmit();`);
+    const synced = await app
+      .waitFor(
+        `return window.__STALLWISE__.invoke('cache_read', {}).then((doc) =>
+           doc && doc.pending.length === 0 && doc.data.categories.some((c) => c.name === 'Posters') ? doc : null);`,
+        { timeoutMs: 60_000 },
+      )
+      .catch(async () => (await app.invokeInPage('cache_read', {})).value);
+    assert.deepEqual(
+      synced?.data?.categories?.map((c) => c.name),
+      ['Prints', 'Posters'],
+      JSON.stringify(synced),
+    );
+    const inCloud = await cloud('GET', '/api/v1/sync/pull', { token });
+    assert.deepEqual(inCloud.categories, synced.data.categories);
   });
 });
