@@ -5,6 +5,8 @@
 # Re-running keeps existing files so builds that compiled the CA in keep
 # trusting the server; a server certificate that is missing, no longer signed
 # by the CA or about to expire is made again.
+# The CA may only vouch for loopback names (name constraints): dev and test
+# builds trust it, so its key must not be able to stand in for any real host.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=.cache/devcloud
@@ -14,12 +16,18 @@ chmod 700 "$dir"
 ca_key="$dir/ca-key.pem" ca="$dir/ca.pem"
 key="$dir/server-key.pem" cert="$dir/server.pem"
 
-if [ ! -s "$ca" ] || [ ! -s "$ca_key" ] || ! openssl x509 -in "$ca" -noout -checkend 86400 >/dev/null 2>&1; then
+constrained() {
+  openssl x509 -in "$ca" -noout -ext nameConstraints 2>/dev/null | grep -q 'DNS:localhost'
+}
+
+if [ ! -s "$ca" ] || [ ! -s "$ca_key" ] || ! openssl x509 -in "$ca" -noout -checkend 86400 >/dev/null 2>&1 \
+  || ! constrained; then
   echo "devcloud-certs: creating local CA in $dir"
   (umask 077 && openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -sha256 \
     -keyout "$ca_key.tmp" -out "$ca.tmp" -subj "/CN=Stallwise devcloud local CA" \
     -addext "basicConstraints=critical,CA:TRUE,pathlen:0" \
-    -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null)
+    -addext "keyUsage=critical,keyCertSign,cRLSign" \
+    -addext "nameConstraints=critical,permitted;IP:127.0.0.0/255.0.0.0,permitted;DNS:localhost" 2>/dev/null)
   mv "$ca_key.tmp" "$ca_key"
   mv "$ca.tmp" "$ca"
   chmod 644 "$ca"
