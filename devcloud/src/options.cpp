@@ -31,6 +31,13 @@ tl::expected<Options, std::string> parse_options(const std::vector<std::string>&
     return tl::unexpected(std::string("--listen needs HOST:PORT"));
   }
   options.host = listen.substr(0, colon);
+  // A stand-in with demo passwords and test controls has no business on a
+  // network; its certificate names loopback addresses only anyway.
+  if (options.host != "localhost" && options.host != "::1" && options.host != "[::1]" &&
+      options.host.rfind("127.", 0) != 0) {
+    return tl::unexpected("--listen must be a loopback address, not " + options.host);
+  }
+  if (options.host == "[::1]") options.host = "::1";
   const auto* first = listen.data() + colon + 1;
   const auto* last = listen.data() + listen.size();
   const auto parsed = std::from_chars(first, last, options.port);

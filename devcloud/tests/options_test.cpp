@@ -28,8 +28,9 @@ TEST(Options, CommandLine) {
 
   for (const char* bad : {"", "--listen 127.0.0.1:8443 --cert c --key k", "--db a --listen 127.0.0.1 --cert c --key k",
                           "--db a --listen 127.0.0.1:0 --cert c --key k", "--db a --listen 127.0.0.1:99999 --cert c --key k",
-                          "--db a --listen 127.0.0.1:80x --cert c --key k", "--db a --listen h:1 --cert c",
-                          "--db a --listen h:1 --cert c --key k --verbose", "--db"}) {
+                          "--db a --listen 127.0.0.1:80x --cert c --key k", "--db a --listen 127.0.0.1:1 --cert c",
+                          "--db a --listen 127.0.0.1:1 --cert c --key k --verbose", "--db",
+                          "--db a --listen 0.0.0.0:8443 --cert c --key k", "--db a --listen 192.168.1.2:8443 --cert c --key k"}) {
     EXPECT_FALSE(parse_options(split(bad))) << bad;
   }
 }
