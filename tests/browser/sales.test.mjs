@@ -64,6 +64,7 @@ test('history in Karachi time, a receipt PDF loaded on demand, the sales export 
         await page.getByRole('heading', { level: 1, name: 'Sales history' }).waitFor();
         const rows = page.locator('.data-table tbody tr');
         assert.equal(await rows.count(), 2);
+        await page.screenshot({ path: screenshotPath('sales.png') });
         assert.match(await rows.nth(0).textContent(), /#A1B2C3D415-Jun-2026, 4:30 am.*Spring Bazaar.*Ayesha Khan@ayesha.*bank5PKR 6,300PKR 3,000/i);
         assert.match(await page.locator('.sales-summary').textContent(), /PKR 7,5002 transactions.*PKR 3,500.*Items sold6/);
 
@@ -112,7 +113,6 @@ test('history in Karachi time, a receipt PDF loaded on demand, the sales export 
           cache.pending.at(-1).sync_operations.map((operation) => [operation.entity_type, operation.local_id]),
           [['sale_item', 'i1'], ['sale_item', 'i2'], ['sale_item', 'i3'], ['sale', sales[0].local_id]],
         );
-        await page.screenshot({ path: screenshotPath('sales.png') });
       },
       { path: '/sales', now, timezoneId: 'Asia/Karachi', ...seeded },
     );
