@@ -1,0 +1,314 @@
+// The fake bridge must load before the bridge module so it starts in desktop mode.
+import { flush } from '../../ui/core/testing/fakeBridge';
+import { startEngine } from '../../ui/core/testing/engineHarness';
+import type { ActionContext } from '../../ui/core/actions/actionContext';
+import { adjustStock } from '../../ui/core/actions/adjustStock';
+import { completeActiveEvent } from '../../ui/core/actions/completeActiveEvent';
+import { deleteCategory } from '../../ui/core/actions/deleteCategory';
+import { deleteExpense } from '../../ui/core/actions/deleteExpense';
+import { saveCategory } from '../../ui/core/actions/saveCategory';
+import { saveExpense } from '../../ui/core/actions/saveExpense';
+import { saveProduct } from '../../ui/core/actions/saveProduct';
+import { saveSale } from '../../ui/core/actions/saveSale';
+import { startEvent } from '../../ui/core/actions/startEvent';
+import { voidSale } from '../../ui/core/actions/voidSale';
+import type { BusinessData, Vendor } from '../../ui/core/types';
+import { RECORD_KEYS } from '../../ui/core/types';
+import { emptyWorkspaceState, normaliseBusinessData } from '../../ui/core/workspace';
+import { CloudProxy } from './cloudProxy';
+import { startDevcloud } from './devcloudProcess';
+import type { Devcloud } from './devcloudProcess';
+
+// Seeded runs of the web core's sync engine and business actions against a
+// real devcloud, through a bridge that forwards `api_request` over HTTPS the
+// way the desktop shell does. Devcloud's test controls make the cloud answer
+// 5xx, answer late, never answer (timeouts) or drop the reply after it has
+// applied the change. Once the faults stop, every run must end with an empty
+// queue, a cloud holding exactly the local records (no record twice, lists in
+// the same order), and the changes having reached the cloud in the order they
+// were recorded. A failure names its seed; replay it with
+//   SOAK_FIRST=<seed> SOAK_SEEDS=1 bash scripts/test.d/50-sync-soak.sh
+
+const SEEDS = Number(process.env.SOAK_SEEDS ?? 200);
+const FIRST = Number(process.env.SOAK_FIRST ?? 1);
+const STEPS = Number(process.env.SOAK_STEPS ?? 14);
+
+const DEMO = { email: 'demo@stallwise.test', password: 'stallwise-demo' };
+const DEVICE_KEYS = ['device_id', 'device_timezone', 'device_synced_at', 'sync_started_at', 'sync_completed_at'];
+const FAULTY_PATHS = new Set(['/sync', '/sync/pull']);
+
+// A request that never gets its reply is given up after this long; devcloud
+// holds it longer and then carries it out.
+const GIVE_UP_MS = 50;
+const HELD_MS = 150;
+// A late request is finished well within this much after its hold ends.
+const SETTLE_MS = 250;
+
+function mulberry32(seed: number): () => number {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function changeKey(body: unknown): string {
+  const change = { ...(body as Record<string, unknown>) };
+  for (const key of DEVICE_KEYS) delete change[key];
+  return JSON.stringify(change);
+}
+
+/**
+ * The bridge's cloud side: one request at a time (the engine never has two
+ * out), each given a fault drawn from the seed while faults are on.
+ */
+class FaultyCloud {
+  active = false;
+  random: () => number = Math.random;
+  /** Every change body the engine tried to push, in order, by its text. */
+  readonly attempts: string[] = [];
+  readonly faults: Record<string, number> = {};
+  requests = 0;
+  private chain: Promise<unknown> = Promise.resolve();
+
+  constructor(private readonly proxy: CloudProxy) {}
+
+  readonly forward = (args: Record<string, unknown>): Promise<unknown> => {
+    const next = this.chain.then(() => this.forwardOne(args));
+    this.chain = next.catch(() => undefined);
+    return next;
+  };
+
+  private count(fault: string): void {
+    this.faults[fault] = (this.faults[fault] ?? 0) + 1;
+  }
+
+  private async forwardOne(args: Record<string, unknown>): Promise<unknown> {
+    const path = String(args.path);
+    this.requests += 1;
+    if (path === '/sync') this.attempts.push(changeKey(args.body));
+    if (!this.active || !FAULTY_PATHS.has(path)) return this.proxy.apiRequest(args);
+    const where = `/api/v1${path}`;
+    const roll = this.random();
+    if (roll < 0.06) {
+      this.count('5xx envelope');
+      const status = [500, 502, 503, 504][Math.floor(this.random() * 4)];
+      const body = { success: false, data: null, message: 'Temporarily unavailable.', errors: { code: ['server_error'] } };
+      await this.proxy.control('fail', { status, body, count: 1, path: where });
+    } else if (roll < 0.09) {
+      this.count('5xx page');
+      await this.proxy.control('fail', { status: 502, raw: '<html><body>Bad gateway</body></html>', count: 1, path: where });
+    } else if (roll < 0.15) {
+      this.count('reply dropped after applying');
+      await this.proxy.control('drop', { count: 1, path: where });
+    } else if (roll < 0.18) {
+      this.count('timeout');
+      await this.proxy.control('delay', { ms: HELD_MS, count: 1, path: where });
+      const sent = Date.now();
+      try {
+        return await this.proxy.apiRequest(args, GIVE_UP_MS);
+      } finally {
+        // The cloud still carries the request out once its hold ends. Let it
+        // finish before anything else is sent: a request applied after a
+        // later one is a race no client can order, and is not what is tested.
+        await sleep(Math.max(0, sent + HELD_MS + SETTLE_MS - Date.now()));
+      }
+    } else if (roll < 0.22) {
+      this.count('slow reply');
+      await this.proxy.control('delay', { ms: 20, count: 1, path: where });
+    } else if (roll < 0.25) {
+      this.count('offline');
+      throw JSON.stringify({ code: 'network_error', message: 'Could not connect to server', status: null });
+    }
+    return this.proxy.apiRequest(args);
+  }
+}
+
+function pick<T>(random: () => number, list: T[]): T | undefined {
+  return list.length === 0 ? undefined : list[Math.floor(random() * list.length)];
+}
+
+function randomAction(random: () => number, actions: ActionContext, n: number): Promise<unknown> {
+  const { data } = actions.workspace();
+  const product = pick(random, data.products);
+  const int = (max: number) => Math.floor(random() * (max + 1));
+  switch (int(10)) {
+    case 0:
+      return saveCategory(actions, { name: `cat${n}` });
+    case 1:
+    case 2:
+      return saveProduct(
+        actions,
+        {
+          name: `prod${n}`,
+          category: pick(random, ['', 'cat1', `cat${n}`]),
+          price_cents: int(5000),
+          cost_cents: int(2000),
+          track_stock: random() < 0.8,
+        },
+        int(5),
+      );
+    case 3:
+      // An edit of a product already there: its record is sent whole again.
+      return product
+        ? saveProduct(actions, { ...product, price_cents: int(5000) })
+        : saveCategory(actions, { name: `cat${n}` });
+    case 4:
+      return adjustStock(actions, product?.local_id ?? 'ghost', int(6) - 2, '');
+    case 5:
+    case 6:
+      return saveSale(actions, {
+        items: [
+          product
+            ? {
+                product_local_id: product.local_id,
+                name: product.name,
+                quantity: 1 + int(2),
+                price_cents: product.price_cents,
+                cost_cents: product.cost_cents ?? 0,
+              }
+            : { name: 'custom', quantity: 1, price_cents: int(900), cost_cents: int(100) },
+        ],
+        discount_cents: int(300),
+        payment_method: 'cash',
+      });
+    case 7:
+      return voidSale(actions, pick(random, data.sales)?.local_id ?? 'ghost');
+    case 8:
+      return random() < 0.5 ? startEvent(actions, `event${n}`, 'Hall', '2026-03-01T10:00') : completeActiveEvent(actions);
+    case 9:
+      return random() < 0.7
+        ? saveExpense(actions, { name: `fee${n}`, category: 'Venue', amount_cents: int(2000) })
+        : deleteExpense(actions, pick(random, data.event_expenses)?.local_id ?? 'ghost');
+    default:
+      return deleteCategory(actions, pick(random, data.categories)?.local_id ?? 'ghost');
+  }
+}
+
+function duplicates(data: BusinessData): string[] {
+  const found: string[] = [];
+  for (const key of RECORD_KEYS) {
+    const seen = new Set<string>();
+    for (const record of data[key] as { local_id: string }[]) {
+      if (seen.has(record.local_id)) found.push(`${key}/${record.local_id}`);
+      seen.add(record.local_id);
+    }
+  }
+  return found;
+}
+
+function firstSeen(list: string[]): string[] {
+  return [...new Set(list)];
+}
+
+let devcloud: Devcloud;
+let proxy: CloudProxy;
+let token: string;
+let vendor: Vendor;
+
+beforeAll(async () => {
+  devcloud = await startDevcloud();
+  proxy = new CloudProxy(devcloud.origin, devcloud.ca);
+  const reply = (await proxy.apiRequest({ method: 'POST', path: '/login', token: null, body: { ...DEMO, device_id: 'windows-soak' } })) as {
+    data: { token: string; vendor: Vendor };
+  };
+  token = reply.data.token;
+  vendor = reply.data.vendor;
+});
+
+afterAll(async () => {
+  proxy?.close();
+  await devcloud?.stop();
+});
+
+async function runSeed(seed: number, cloud: FaultyCloud): Promise<void> {
+  await proxy.control('clear');
+  await proxy.control('reset');
+  const random = mulberry32(seed);
+  cloud.random = mulberry32(seed * 7919 + 1);
+  cloud.attempts.length = 0;
+  cloud.active = true;
+
+  const recorded: string[] = [];
+  let shadow: BusinessData = emptyWorkspaceState().data;
+  let ids = 0;
+  const harness = await startEngine((fake) => {
+    fake.credential = { token, vendorId: String(vendor.id) };
+    fake.cache = { ...emptyWorkspaceState(), vendor };
+    fake.on('api_request', (args) => cloud.forward(args));
+  });
+  // Records are named per seed, so nothing of an earlier run can stand in for them.
+  const actions: ActionContext = {
+    ...harness.actions,
+    newId: () => `00000000-0000-4000-8000-${String(seed).padStart(5, '0')}${String(++ids).padStart(7, '0')}`,
+    recordChange: (change, apply) => {
+      recorded.push(JSON.stringify(change));
+      shadow = apply(shadow);
+      return harness.actions.recordChange(change, apply);
+    },
+  };
+
+  const running: Promise<unknown>[] = [];
+  try {
+    for (let step = 0; step < STEPS; step += 1) {
+      const roll = random();
+      let started: Promise<unknown>;
+      if (roll < 0.8) started = randomAction(random, actions, step).catch(() => undefined);
+      else if (roll < 0.92) started = harness.engine.refresh().catch(() => undefined);
+      else started = sleep(Math.floor(random() * 15));
+      // Some steps wait for their sync attempt, others overlap the next step.
+      if (random() < 0.6) await started;
+      else running.push(started);
+    }
+    await Promise.all(running);
+
+    // The faults stop: one more run must deliver whatever is still queued.
+    cloud.active = false;
+    await proxy.control('clear');
+    await harness.engine.refresh();
+    await flush();
+
+    const { workspace, syncState } = harness.engine.getSnapshot();
+    expect(workspace.pending).toEqual([]);
+    expect(syncState).toBe('synced');
+    expect(harness.fake.cache).toEqual(workspace);
+
+    const pulled = (await proxy.apiRequest({ method: 'GET', path: '/sync/pull', token })) as { data: object };
+    const cloudData = normaliseBusinessData(pulled.data);
+    expect(duplicates(cloudData)).toEqual([]);
+    const expected = normaliseBusinessData(shadow);
+    for (const key of RECORD_KEYS) {
+      expect(cloudData[key], `cloud ${key}`).toEqual(expected[key]);
+      expect(workspace.data[key], `local ${key}`).toEqual(expected[key]);
+    }
+    // Pushed oldest first: each change was first sent only after every change before it.
+    expect(firstSeen(cloud.attempts)).toEqual(recorded);
+  } finally {
+    cloud.active = false;
+    harness.unmount();
+  }
+}
+
+describe('sync soak against devcloud', () => {
+  it(`drains, matches the cloud and keeps the order under injected faults (${SEEDS} seeds x ${STEPS} steps)`, async () => {
+    const cloud = new FaultyCloud(proxy);
+    for (let seed = FIRST; seed < FIRST + SEEDS; seed += 1) {
+      try {
+        await runSeed(seed, cloud);
+      } catch (failure) {
+        throw new Error(
+          `seed ${seed} failed (replay: SOAK_FIRST=${seed} SOAK_SEEDS=1): ${failure instanceof Error ? failure.message : String(failure)}`,
+          { cause: failure },
+        );
+      }
+    }
+    console.log(`sync soak: ${SEEDS} seeds from ${FIRST}, ${cloud.requests} cloud requests; faults injected: ${JSON.stringify(cloud.faults)}`);
+    // The faults really happened, or the run proves little.
+    expect(Object.keys(cloud.faults).length).toBeGreaterThanOrEqual(SEEDS >= 50 ? 5 : 0);
+  });
+});
