@@ -1,0 +1,62 @@
+// The permission check end to end: what the main window's own page may call
+// through the bridge, what it may not, and that content from anywhere else
+// may call nothing.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { withApp } from './harness.mjs';
+
+const rendered = "return document.getElementById('root')?.childElementCount > 0";
+const refused = (cmd) => ({ rejected: `Command ${cmd} not allowed by ACL`, type: 'string', isError: false });
+const notFound = (cmd) => ({ rejected: `Command ${cmd} not found`, type: 'string', isError: false });
+
+test('the page may read its window but not change, close or create one', { timeout: 180_000 }, async () => {
+  await withApp(async (app) => {
+    await app.navigate(app.url('/index.html'));
+    await app.waitFor(rendered);
+    const before = await app.windowRect();
+
+    const changes = [
+      ['shell:window|set_title', { value: 'Changed' }],
+      ['shell:window|set_size', { value: { Logical: { width: 400, height: 300 } } }],
+      ['shell:window|set_position', { value: { Logical: { x: 0, y: 0 } } }],
+      ['shell:window|close', {}],
+      ['shell:window|destroy', {}],
+      ['shell:window|create', { options: { label: 'second' } }],
+      ['shell:webview|create_webview_window', { options: { label: 'second' } }],
+      ['shell:app|hide', {}],
+    ];
+    for (const [cmd, args] of changes) assert.deepEqual(await app.invokeInPage(cmd, args), refused(cmd), cmd);
+
+    for (const cmd of ['shell:window|fly', 'shell:nothing|version', 'shell:window']) {
+      assert.deepEqual(await app.invokeInPage(cmd, {}), notFound(cmd), cmd);
+    }
+
+    assert.deepEqual(await app.invokeInPage('shell:app|version', {}), { value: '0.1.0' });
+    assert.deepEqual(await app.invokeInPage('shell:window|title', {}), { value: 'Stallwise' });
+    // An own command needs no grant: whatever it answers, the check lets it through.
+    const own = await app.invokeInPage('device_identity', {});
+    assert.ok(!String(own.rejected ?? '').includes('not allowed by ACL'), JSON.stringify(own));
+
+    assert.equal(await app.title(), 'Stallwise');
+    const after = await app.windowRect();
+    assert.deepEqual([after.width, after.height, after.x, after.y], [before.width, before.height, before.x, before.y]);
+  });
+});
+
+test('a page that is not the app’s own content may call nothing', { timeout: 180_000 }, async () => {
+  await withApp(async (app) => {
+    // The window navigates nowhere but the embedded UI and about:blank, so
+    // about:blank is the one page of another origin it can show.
+    await app.navigate('about:blank');
+    for (const cmd of ['shell:app|version', 'shell:window|title', 'cache_read', 'credential_get', 'no_such']) {
+      const outcome = await app.executeAsync(
+        `const [cmd, done] = arguments;
+        window.webkit.messageHandlers.stallwise.postMessage(JSON.stringify({ cmd, args: {} }))
+          .then((value) => done({ value }), (error) => done({ rejected: error.message }));`,
+        [cmd],
+      );
+      assert.deepEqual(outcome, { rejected: `Command ${cmd} not allowed by ACL` }, cmd);
+    }
+  });
+});
