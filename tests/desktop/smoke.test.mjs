@@ -1,8 +1,9 @@
 // The shell end to end: window, embedded content and policy, the IPC bridge.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { test } from 'node:test';
 
-import { withApp } from './harness.mjs';
+import { appBinary, withApp } from './harness.mjs';
 
 const rendered = "return document.getElementById('root')?.childElementCount > 0";
 
@@ -63,4 +64,22 @@ test('a page path of the single-page UI is answered with the page', { timeout: 1
       document.body.appendChild(frame);`);
     assert.equal(missing, 'Not found');
   });
+});
+
+test('the main window keeps its minimum size', { timeout: 180_000 }, async () => {
+  await withApp(async (app) => {
+    await app.navigate(app.url('/index.html'));
+    const rect = await app.setWindowRect({ width: 400, height: 300 });
+    assert.ok(rect.width >= 960 && rect.height >= 680, `shrunk to ${rect.width}x${rect.height}`);
+  });
+});
+
+test('start-up without a display stops with the fatal message', { timeout: 60_000 }, () => {
+  const env = { ...process.env };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  delete env.WEBKIT_INSPECTOR_SERVER;
+  const result = spawnSync(appBinary(), [], { env, encoding: 'utf8', timeout: 50_000 });
+  assert.equal(result.signal, 'SIGABRT');
+  assert.match(result.stderr, /^error while running Stallwise: cannot open the display$/m);
 });
