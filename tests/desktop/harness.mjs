@@ -116,6 +116,7 @@ export async function withApp(fn, { env = {} } = {}) {
       windowRect: () => request(driver.base, 'GET', s('/window/rect')),
       setWindowRect: (rect) => request(driver.base, 'POST', s('/window/rect'), rect),
       title: () => request(driver.base, 'GET', s('/title')),
+      windowHandles: () => request(driver.base, 'GET', s('/window/handles')),
       screenshot: async (file) => {
         const data = await request(driver.base, 'GET', s('/screenshot'));
         if (file) await writeFile(file, Buffer.from(data, 'base64'));
