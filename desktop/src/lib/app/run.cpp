@@ -44,6 +44,7 @@ shell::ShellContext build_context() {
     context.page_script_hashes = embedded::kPageScriptHashes;
     context.window_icon_rgba = embedded::kWindowIconRgba;
     context.content_policy = std::string(context::kAppConfig.content_security_policy);
+    context.insert_script_sources = context::kAppConfig.insert_script_sources;
     context.window = context::find_window("main");
     return context;
 }

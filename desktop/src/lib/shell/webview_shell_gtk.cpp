@@ -118,12 +118,15 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     const auto mime = mime_type_for(entry->path);
     std::optional<std::string> policy;
     if (mime == "text/html") {
-        // The shell injects no script into pages (the bridge is a user
-        // script, outside the page's policy), so there are no nonces.
-        PolicySources sources;
-        sources.global_script_hashes = context.global_script_hashes;
-        sources.page_script_hashes = page_hashes(context, entry->path);
-        policy = compose_content_policy(context.content_policy, sources);
+        policy = context.content_policy;
+        if (context.insert_script_sources) {
+            // The shell injects no script into pages (the bridge is a user
+            // script, outside the page's policy), so there are no nonces.
+            PolicySources sources;
+            sources.global_script_hashes = context.global_script_hashes;
+            sources.page_script_hashes = page_hashes(context, entry->path);
+            policy = compose_content_policy(context.content_policy, sources);
+        }
     }
     respond(request, 200, mime, std::move(*bytes), policy);
 }
@@ -295,6 +298,9 @@ std::string build(Shell& shell) {
     const GdkRGBA background{config.background.red / 255.0, config.background.green / 255.0,
                              config.background.blue / 255.0, config.background.alpha / 255.0};
     webkit_web_view_set_background_color(shell.view, &background);
+    // No native file-drop handling: a file dropped on the page is the page's
+    // own business, and the default of opening it as a document is refused
+    // by the navigation policy. WebKitGTK binds no zoom hotkeys of its own.
     g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
     g_signal_connect(shell.view, "create", G_CALLBACK(on_create), &shell);
     g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);

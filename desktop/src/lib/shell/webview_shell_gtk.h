@@ -28,6 +28,7 @@ struct ShellContext {
     std::span<const embedded::PageScriptHashes> page_script_hashes;
     std::span<const std::uint8_t> window_icon_rgba;  // 32 x 32 straight RGBA
     std::string content_policy;                      // before script-src is added
+    bool insert_script_sources = true;               // add 'self', nonces and hashes when serving
     const context::WindowConfig* window = nullptr;   // the window "main"
 };
 
