@@ -157,7 +157,10 @@ json apply_change(Store& store, long long vendor_id, const json& change) {
     auto& total = sold[product->get<std::string>()];
     total = moved(total, item.at("quantity").get<long long>());
   }
-  for (const auto& [product_id, quantity] : sold) {
+  for (const auto& entry : sold) {
+    // Named copies: clang 14 cannot capture a structured binding in a lambda.
+    const std::string& product_id = entry.first;
+    const long long quantity = entry.second;
     if (quantity == 0) continue;
     move_stock(product_id, [&](const json& p) -> std::optional<long long> {
       if (!tracks_stock(p)) return std::nullopt;
