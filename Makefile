@@ -1,7 +1,8 @@
 # Two commands do all set-up on a fresh Debian 12 machine:
 #   make run    installs what is missing, builds the dev app and opens it
 #   make test   installs what is missing and runs every test layer
-.PHONY: run test setup build clean
+#   make bench  prints the benchmark figures (bench/run.sh; never fails on a missed target)
+.PHONY: run test setup build clean bench
 
 run: setup
 	bash scripts/run-dev.sh
@@ -17,3 +18,6 @@ build: setup
 
 clean:
 	rm -rf build dist
+
+bench: setup
+	bash bench/run.sh
