@@ -20,6 +20,7 @@ test('the shell serves the web UI and answers the bridge', { timeout: 180_000 },
     const cases = [
       ['nope', {}, 'Command nope not found'],
       ['Cache_read', {}, 'Command Cache_read not found'],
+      ['cache_read', null, 'invalid IPC message: `args` must be an object'],
       [
         'credential_set',
         { token: 't' },
