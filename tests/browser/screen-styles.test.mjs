@@ -152,7 +152,19 @@ const families = [
         await page.getByRole('button', { name: 'Cancel' }).click();
       }],
       [1250, 900, [['.inventory-summary', { tracks: 2 }]]],
-      [760, 900, [['.inventory-summary', { tracks: 1 }]]],
+      // The narrowest content beside a standing sidebar: the search box gives
+      // way, the stock filter keeps every choice in view without scrolling.
+      [1051, 900, [], async (page) => {
+        const squeezed = await page.locator('.table-toolbar .segmented').evaluate((el) => el.scrollWidth - el.clientWidth);
+        assert.equal(squeezed, 0);
+      }],
+      [760, 900, [
+        ['.inventory-summary', { tracks: 1 }],
+        ['.table-toolbar', { 'flex-direction': 'column', 'align-items': 'stretch' }],
+      ], async (page) => {
+        const [toolbar, search] = await Promise.all([box(page, '.table-toolbar'), box(page, '.table-toolbar .search-box')]);
+        assert.ok(search.width > toolbar.width - 40, `search box ${search.width} in ${toolbar.width}`);
+      }],
     ],
   },
   {

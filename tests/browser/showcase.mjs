@@ -5,7 +5,14 @@ import { signedInStorage } from './harness.mjs';
 
 export const showcaseNow = '2026-06-15T07:30:00.000Z';
 
-const day = (offset, hour = 10) => new Date(Date.UTC(2026, 5, 15 + offset, hour - 5, 15)).toISOString();
+// The moment the records are laid out around; `showcase` moves it.
+let base = new Date(showcaseNow);
+
+// A time `offset` local days (Karachi, UTC+5) from the base day, at `hour`.
+const day = (offset, hour = 10) =>
+  new Date(Date.UTC(base.getUTCFullYear(), base.getUTCMonth(), base.getUTCDate() + offset, hour - 5, 15)).toISOString();
+
+let products = [];
 
 const product = (local_id, name, category, price, cost, stock, low = 5, track = true) => ({
   local_id,
@@ -21,7 +28,7 @@ const product = (local_id, name, category, price, cost, stock, low = 5, track = 
   updated_at: day(-3),
 });
 
-const products = [
+const makeProducts = () => [
   product('p1', 'Moonstone bracelet', 'Bracelets', 2500, 900, 14),
   product('p2', 'Engraved silver ring', 'Rings', 1800, 600, 3),
   product('p3', 'Tote bag', 'Bags', 1200, 500, 0),
@@ -130,7 +137,7 @@ const expenses = (live) =>
       }))
     : [];
 
-const stockAdjustments = [
+const stockAdjustments = () => [
   { local_id: 's1', product_local_id: 'p1', quantity_change: 10, reason: 'Restock from workshop', noted_at: day(-7) },
   { local_id: 's2', product_local_id: 'p1', quantity_change: -1, reason: 'Damaged in transit', noted_at: day(-3) },
 ];
@@ -147,17 +154,21 @@ const branding = {
   logo_url: null,
 };
 
-/** `withPage` options for a signed-in workspace; `live` adds a running event. */
-export function showcase({ live = false } = {}) {
+/** `withPage` options for a signed-in workspace; `live` adds a running event;
+ *  `now` (default `showcaseNow`) is the day the records are laid out around,
+ *  for runs that cannot freeze the clock. */
+export function showcase({ live = false, now = showcaseNow } = {}) {
+  base = new Date(now);
+  products = makeProducts();
   const made = sales(live);
   return {
-    now: showcaseNow,
+    now,
     ...signedInStorage({
       data: {
         products,
         categories,
         events: events(live),
-        stock_adjustments: stockAdjustments,
+        stock_adjustments: stockAdjustments(),
         sales: made.map((entry) => entry.sale),
         sale_items: made.map((entry) => entry.item),
         event_expenses: expenses(live),
