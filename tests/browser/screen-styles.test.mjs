@@ -4,7 +4,7 @@
 // picture, so a rule lost to a later section or a wrong bound shows up here.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { screenshotPath, withPage } from './harness.mjs';
+import { withPage } from './harness.mjs';
 import { showcase } from './showcase.mjs';
 
 const mint = 'rgb(52, 211, 153)';
@@ -418,40 +418,3 @@ for (const family of families) {
     );
   });
 }
-
-// Pictures of every screen in the main window's default and minimum sizes,
-// for the README; only when asked, so ordinary runs leave the tree clean.
-const screens = [
-  ['sign-in', '/', {}],
-  ['dashboard', '/', showcase()],
-  ['dashboard-live', '/', showcase({ live: true })],
-  ['sell', '/sell', showcase()],
-  ['inventory', '/inventory', showcase()],
-  ['categories', '/categories', showcase()],
-  ['expenses', '/expenses', showcase({ live: true })],
-  ['sales', '/sales', showcase()],
-  ['reports', '/reports', showcase()],
-  ['sync', '/sync', showcase()],
-  ['settings', '/settings', showcase()],
-  ['branding', '/branding', showcase()],
-];
-
-test('window screenshots of every screen', { skip: process.env.STALLWISE_SCREENSHOTS !== '1' }, async () => {
-  for (const [width, height] of [
-    [1440, 900],
-    [960, 680],
-  ]) {
-    for (const [name, path, options] of screens) {
-      await withPage(
-        async (page) => {
-          await page.locator(name === 'sign-in' ? '.login-screen' : '.app-shell').waitFor();
-          await page.evaluate(() => document.activeElement?.blur?.());
-          // Let entrance transitions and fonts settle before the picture.
-          await page.waitForTimeout(300);
-          await page.screenshot({ path: screenshotPath(`window-${width}-${name}.png`) });
-        },
-        { ...options, path, viewport: { width, height } },
-      );
-    }
-  }
-});

@@ -44,9 +44,13 @@ async function expectStyles(app, rows, where) {
   }
 }
 
+// The window's outer size; under a window manager the page gets a little
+// less, which keeps it on the same side of every breakpoint checked here.
 async function resize(app, width, height) {
   await app.setWindowRect({ width, height });
-  await app.waitFor(`return window.innerWidth === ${width} && window.innerHeight === ${height}`);
+  await app.waitFor(
+    `return Math.abs(window.innerWidth - ${width}) <= 40 && Math.abs(window.innerHeight - ${height}) <= 80`,
+  );
 }
 
 // Seeds the cache document and a session through the app's own commands, so
