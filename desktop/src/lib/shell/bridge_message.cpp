@@ -1,5 +1,7 @@
 #include "shell/bridge_message.h"
 
+#include <string>
+
 namespace stallwise::shell {
 namespace {
 
@@ -58,8 +60,19 @@ constexpr std::string_view kBridgeScript = R"JS((function () {
 std::string_view bridge_script() { return kBridgeScript; }
 
 tl::expected<BridgeCall, std::string> parse_bridge_message(std::string_view text) {
-    Json message = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    // The parser itself does not recurse; the depth is only measured here
+    // and judged once the text is known to be JSON.
+    bool too_deep = false;
+    const auto measure = [&too_deep](int depth, Json::parse_event_t, Json&) {
+        if (depth >= kMaxMessageDepth) too_deep = true;
+        return true;
+    };
+    Json message = Json::parse(text, measure, /*allow_exceptions=*/false);
     if (message.is_discarded()) return tl::unexpected(std::string("invalid IPC message: not JSON text"));
+    if (too_deep) {
+        return tl::unexpected("invalid IPC message: nested deeper than " + std::to_string(kMaxMessageDepth) +
+                              " levels");
+    }
     if (!message.is_object()) return tl::unexpected(std::string("invalid IPC message: not a JSON object"));
     const auto cmd = message.find("cmd");
     if (cmd == message.end()) return tl::unexpected(std::string("invalid IPC message: missing `cmd`"));

@@ -26,6 +26,13 @@ struct BridgeCall {
     Json args;  // always an object
 };
 
+// Deepest nesting of arrays and objects a message may have, the message
+// object itself counting as one. Command bodies copy and write out their
+// arguments recursively, so an unbounded depth from the page would exhaust
+// a thread's stack; real calls stay far below this (the cache document's own
+// limit is 512).
+inline constexpr int kMaxMessageDepth = 1024;
+
 // Parses one posted message. The error side is the plain text the call is
 // rejected with.
 tl::expected<BridgeCall, std::string> parse_bridge_message(std::string_view text);

@@ -40,9 +40,23 @@ TEST(BridgeMessage, RejectsMalformedMessagesWithText) {
     }
 }
 
-TEST(BridgeMessage, DeepNestingIsParsedWithoutRecursion) {
-    const std::string deep = R"({"cmd":"x","args":{"v":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
-    EXPECT_TRUE(parse_bridge_message(deep).has_value());
+// Measured without recursion, and refused past the limit: what the commands
+// do with their arguments afterwards (copy them, write them out) recurses.
+TEST(BridgeMessage, NestingIsBoundedWithoutRecursion) {
+    const auto message = [](std::size_t value_depth) {
+        return R"({"cmd":"x","args":{"v":)" + std::string(value_depth, '[') + std::string(value_depth, ']') + "}}";
+    };
+    const std::string refusal = "invalid IPC message: nested deeper than 1024 levels";
+    // The message and args objects are two of the levels.
+    EXPECT_TRUE(parse_bridge_message(message(kMaxMessageDepth - 2)).has_value());
+    auto over = parse_bridge_message(message(kMaxMessageDepth - 1));
+    ASSERT_FALSE(over.has_value());
+    EXPECT_EQ(over.error(), refusal);
+    auto far_over = parse_bridge_message(message(100000));
+    ASSERT_FALSE(far_over.has_value());
+    EXPECT_EQ(far_over.error(), refusal);
+    // Broken text stays "not JSON text", however deep it starts.
+    EXPECT_EQ(parse_bridge_message(std::string(100000, '[')).error(), "invalid IPC message: not JSON text");
 }
 
 class FixedWindow final : public WindowProbe {
