@@ -27,6 +27,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 ASAN_OPTIONS=detect_leaks=0 ninja -C "$build" "${targets[@]/%/_fuzz}"
 
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 failed=()
 for target in "${targets[@]}"; do
   corpus="fuzz/corpus/$target"
