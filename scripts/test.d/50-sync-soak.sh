@@ -13,5 +13,6 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 ninja -C "$build" devcloud >/dev/null
 bash scripts/devcloud-certs.sh >/dev/null
+npx tsc --noEmit -p tests/soak/tsconfig.json
 DEVCLOUD_BIN="$(realpath "$build/devcloud/devcloud")" \
   npx vitest run --config tests/soak/vitest.config.ts
