@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "commands/cache_text.h"
 #include "commands/commands.h"
 #include "platform/app_data_dir.h"
 #include "platform/file_io.h"
@@ -95,6 +96,19 @@ Result<Json> cache_read(CommandEnv& env) {
     auto text = platform::read_utf8_file(file);
     if (!text) return fail(command_error_from_string(text.error(), "cache_read_failed"));
     return parse_cache_text(*text);
+}
+
+Result<std::string> cache_read_text(CommandEnv& env) {
+    auto folder = platform::resolve_app_data_dir(env.app_data);
+    if (!folder) return fail(folder.error());
+    const auto file = *folder / kCacheFileName;
+    if (!platform::attributes_readable(file)) return std::string("null");
+    auto text = platform::read_utf8_file(file);
+    if (!text) return fail(command_error_from_string(text.error(), "cache_read_failed"));
+    if (auto stored = canonical_json_text(*text, kMaxCacheDepth)) return std::move(*stored);
+    auto parsed = parse_cache_text(*text);
+    if (!parsed) return fail(parsed.error());
+    return to_json_text(*parsed);
 }
 
 }  // namespace stallwise

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "core/json_text.h"
@@ -22,5 +23,12 @@ inline constexpr std::size_t kMaxCacheDepth = 512;
 // text, a byte order mark, trailing content, nesting deeper than the limit)
 // gives `cache_invalid` with the parser's text and its " at line L column C".
 Result<Json> parse_cache_text(std::string_view text);
+
+// cache_read's answer as the JSON text the page receives: the same value and
+// the same errors as to_json_text of cache_read's result, without building
+// the document tree when the stored text is plain JSON (it always is when
+// cache_write stored it).
+struct CommandEnv;
+Result<std::string> cache_read_text(CommandEnv& env);
 
 }  // namespace stallwise

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "commands/cache_read.h"
 #include "ipc/args.h"
 
 namespace stallwise::dispatch {
@@ -27,7 +28,14 @@ using SyncRun = Answer (*)(const CommandBodies&, const Json& payload, std::strin
 Answer run_device_identity(const CommandBodies& b, const Json&, std::string_view) {
     return to_answer(b.device_identity());
 }
-Answer run_cache_read(const CommandBodies& b, const Json&, std::string_view) { return to_answer(b.cache_read()); }
+Answer run_cache_read(const CommandBodies& b, const Json&, std::string_view) {
+    if (b.cache_read_text) {
+        auto text = b.cache_read_text();
+        if (!text) return tl::unexpected(text.error().to_json());
+        return std::move(*text);
+    }
+    return to_answer(b.cache_read());
+}
 Answer run_cache_write(const CommandBodies& b, const Json& payload, std::string_view name) {
     auto cache = ipc::arg_value(payload, "cache", name);
     if (!cache) return tl::unexpected(cache.error());
@@ -100,6 +108,7 @@ CommandBodies bind_commands(CommandEnv& env) {
     CommandBodies bodies;
     bodies.device_identity = [e] { return stallwise::device_identity(*e); };
     bodies.cache_read = [e] { return stallwise::cache_read(*e); };
+    bodies.cache_read_text = [e] { return stallwise::cache_read_text(*e); };
     bodies.cache_write = [e](const Json& cache) { return stallwise::cache_write(*e, cache); };
     bodies.credential_set = [e](const std::string& token, const std::string& vendor_id) {
         return stallwise::credential_set(*e, token, vendor_id);

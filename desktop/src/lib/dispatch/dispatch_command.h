@@ -31,6 +31,9 @@ struct Invocation {
 struct CommandBodies {
     std::function<Result<Json>()> device_identity;
     std::function<Result<Json>()> cache_read;
+    // When set, answers cache_read instead, already as JSON text: a large
+    // cache then never becomes a document tree on its way to the page.
+    std::function<Result<std::string>()> cache_read_text;
     std::function<Result<Json>(const Json& cache)> cache_write;
     std::function<Result<Json>(const std::string& token, const std::string& vendor_id)> credential_set;
     std::function<Result<Json>()> credential_get;
