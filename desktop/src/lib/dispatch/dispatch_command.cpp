@@ -37,6 +37,11 @@ Answer run_cache_read(const CommandBodies& b, const Json&, std::string_view) {
     return to_answer(b.cache_read());
 }
 Answer run_cache_write(const CommandBodies& b, const Json& payload, std::string_view name) {
+    // The document is read where it stands in the payload: a copy of a
+    // many-megabyte tree cost as much as writing it out.
+    if (payload.is_object()) {
+        if (const auto cache = payload.find("cache"); cache != payload.end()) return to_answer(b.cache_write(*cache));
+    }
     auto cache = ipc::arg_value(payload, "cache", name);
     if (!cache) return tl::unexpected(cache.error());
     return to_answer(b.cache_write(*cache));
