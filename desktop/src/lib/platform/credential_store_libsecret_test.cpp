@@ -22,7 +22,7 @@ std::string private_service() {
     return std::string("app.stallwise.test.") + std::to_string(::getpid()) + "." + info->name();
 }
 
-class SecretServiceTest : public ::testing::Test {
+class SessionSecretService : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
@@ -35,7 +35,7 @@ protected:
     LibsecretCredentialStore store{private_service()};
 };
 
-TEST_F(SecretServiceTest, StoresReadsReplacesAndRemovesTheSecretUnchanged) {
+TEST_F(SessionSecretService, StoresReadsReplacesAndRemovesTheSecretUnchanged) {
     ASSERT_TRUE(store.open()) << store.open().error();
     EXPECT_EQ(store.read(), (tl::expected<std::optional<std::string>, std::string>(std::nullopt)));
     EXPECT_EQ(store.remove(), (tl::expected<bool, std::string>(false)));
@@ -53,7 +53,7 @@ TEST_F(SecretServiceTest, StoresReadsReplacesAndRemovesTheSecretUnchanged) {
     EXPECT_EQ(store.read(), (tl::expected<std::optional<std::string>, std::string>(std::nullopt)));
 }
 
-TEST_F(SecretServiceTest, SessionOutlivesTheRunThatStoredIt) {
+TEST_F(SessionSecretService, SessionOutlivesTheRunThatStoredIt) {
     TestEnv t;
     CommandEnv first_run{t.api, t.app_data, store, t.dialogs, t.launcher};
     ASSERT_EQ(credential_set(first_run, " token ", "vendor-7"), Result<Json>(Json(nullptr)));
@@ -70,7 +70,7 @@ TEST_F(SecretServiceTest, SessionOutlivesTheRunThatStoredIt) {
     EXPECT_EQ(credential_get(third_run), Result<Json>(Json(nullptr)));
 }
 
-TEST(SecretServiceAbsent, StoreIsReportedUnavailable) {
+TEST(SessionSecretServiceAbsent, StoreIsReportedUnavailable) {
     if (g_bus_used) GTEST_SKIP() << "an earlier test in this process already holds a bus connection";
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/stallwise-test-bus", 1);
     LibsecretCredentialStore missing(private_service());

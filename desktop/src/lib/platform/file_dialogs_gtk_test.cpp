@@ -21,7 +21,7 @@ struct Outcome {
     GMainLoop* loop;
 };
 
-TEST(GtkFileDialogs, SaveDialogFromAWorkerThreadAnswersThroughTheMainLoop) {
+TEST(SessionGtkFileDialogs, SaveDialogFromAWorkerThreadAnswersThroughTheMainLoop) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run inside scripts/with-session.sh)";
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xdotool";
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
