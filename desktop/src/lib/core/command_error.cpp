@@ -1,14 +1,33 @@
 #include "core/command_error.h"
 
 #include "core/json_text.h"
+#include "platform/utf8_text.h"
 
 namespace stallwise {
+namespace {
+
+// Underlying errors quote what they met (a parser's "last read" bytes of a
+// cloud reply or cache file, a file name), which need not be UTF-8. The page
+// receives this text as a string and parses it as JSON, so each byte that
+// breaks UTF-8 becomes U+FFFD rather than making the whole text unreadable.
+std::string well_formed(std::string_view text) {
+    std::string out;
+    while (const auto bad = platform::first_invalid_utf8(text)) {
+        out.append(text.substr(0, *bad));
+        out += "\xEF\xBF\xBD";
+        text.remove_prefix(*bad + 1);
+    }
+    out.append(text);
+    return out;
+}
+
+}  // namespace
 
 std::string CommandError::to_json() const {
     std::string out = "{\"code\":";
-    append_json_string(out, code);
+    append_json_string(out, well_formed(code));
     out += ",\"message\":";
-    append_json_string(out, message);
+    append_json_string(out, well_formed(message));
     out += ",\"status\":";
     out += status ? std::to_string(*status) : "null";
     out += '}';
