@@ -29,4 +29,4 @@ DEVCLOUD_BIN="$build/devcloud/devcloud" DEVCLOUD_DB="$data/devcloud.db" DEVCLOUD
   bash scripts/devcloud-start.sh
 
 STALLWISE_APP="$build/desktop/stallwise" bash scripts/with-session.sh \
-  node --test --test-reporter=spec tests/desktop/roundtrip.test.mjs
+  node --test --test-reporter=spec --test-concurrency=1 tests/desktop/roundtrip*.test.mjs

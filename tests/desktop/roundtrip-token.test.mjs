@@ -1,0 +1,85 @@
+// The session token a real sign-in hands out, followed through a session
+// against devcloud (started by scripts/test.d/45-desktop-roundtrip.sh): it
+// must never land in a file of the app (cache, web storage, settings) or in
+// anything the app prints, while it signs in, pushes a change, pulls and
+// signs out.
+import assert from 'node:assert/strict';
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { withApp } from './harness.mjs';
+
+const rendered = "return document.getElementById('root')?.childElementCount > 0";
+
+const setInputs = `
+  const set = (el, value) => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+  };`;
+
+async function filesUnder(folder) {
+  const found = [];
+  for (const entry of await readdir(folder, { withFileTypes: true, recursive: true })) {
+    if (entry.isFile()) found.push(path.join(entry.parentPath ?? entry.path, entry.name));
+  }
+  return found;
+}
+
+test('a signed-in session never writes or prints its token', { timeout: 240_000 }, async () => {
+  const home = await mkdtemp(path.join(os.tmpdir(), 'stallwise-token-'));
+  const env = {
+    XDG_DATA_HOME: path.join(home, 'data'),
+    XDG_CACHE_HOME: path.join(home, 'cache'),
+    XDG_CONFIG_HOME: path.join(home, 'config'),
+    G_MESSAGES_DEBUG: 'all',
+  };
+  let token = '';
+  let output = '';
+  try {
+    await withApp(
+      async (app) => {
+        await app.navigate(app.url('/index.html'));
+        await app.waitFor(rendered);
+        await app.invokeInPage('credential_delete', {});
+        await app.navigate(app.url('/index.html'));
+        await app.waitFor("return !!document.querySelector('input[type=email]')");
+        await app.execute(`${setInputs}
+          set(document.querySelector('input[type=email]'), 'demo@stallwise.test');
+          set(document.querySelector('input[type=password]'), 'stallwise-demo');
+          document.querySelector('form').requestSubmit();`);
+        await app.waitFor(
+          "return window.__STALLWISE__.invoke('cache_read', {}).then((doc) => !!(doc && doc.last_synced_at));",
+          { timeoutMs: 60_000 },
+        );
+        token = (await app.invokeInPage('credential_get', {})).value;
+        assert.equal(typeof token, 'string');
+        assert.ok(token.length >= 16, 'a real token to look for');
+
+        // A change pushed with the token, and the pull after it.
+        await app.navigate(app.url('/categories'));
+        await app.waitFor("return !!document.querySelector('form.category-add input')", { timeoutMs: 60_000 });
+        await app.execute(`${setInputs}
+          set(document.querySelector('form.category-add input'), 'Token check');
+          document.querySelector('form.category-add').requestSubmit();`);
+        await app.waitFor(
+          `return window.__STALLWISE__.invoke('cache_read', {}).then((doc) =>
+             !!doc && doc.pending.length === 0 && doc.data.categories.some((c) => c.name === 'Token check'));`,
+          { timeoutMs: 60_000 },
+        );
+        output = app.driverLog();
+      },
+      { env },
+    );
+    const files = await filesUnder(home);
+    assert.ok(files.some((file) => file.endsWith('stallwise-cache.json')), JSON.stringify(files));
+    for (const file of files) {
+      assert.equal((await readFile(file)).includes(token), false, `the token is in ${file}`);
+    }
+    assert.ok(output.length > 0, 'the app printed nothing: the check would prove nothing');
+    assert.equal(output.includes(token), false, 'the token is in the app output');
+  } finally {
+    await rm(home, { recursive: true, force: true });
+  }
+});
