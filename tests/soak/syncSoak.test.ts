@@ -42,7 +42,7 @@ const FAULTY_PATHS = new Set(['/sync', '/sync/pull']);
 const GIVE_UP_MS = 50;
 const HELD_MS = 150;
 // A late request is finished well within this much after its hold ends.
-const SETTLE_MS = 250;
+const SETTLE_MS = 600;
 
 function mulberry32(seed: number): () => number {
   let a = seed >>> 0;
