@@ -91,7 +91,8 @@ function treeMemory(driverPid) {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
       rss += Number(/^Rss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
       pss += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-      names.push(readFileSync(`/proc/${pid}/comm`, 'utf8').trim());
+      const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      names.push(`${name} ${(Number(/^Rss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0) / 1024).toFixed(0)} MB`);
     } catch {
       // gone meanwhile
     }
@@ -139,13 +140,19 @@ try {
     processNames = memory.names;
     await run.session.quit();
   }
-  const bare = { total: [], launch: [], page: [] };
+  const bare = { total: [], launch: [], page: [], rss: [], pss: [] };
+  let bareNames = [];
   const staticUrl = pathToFileURL(path.join(here, 'static.html')).href;
   for (let i = 0; i < runs; i += 1) {
     const run = await coldStart(driver, values.bare, staticUrl, '#painted');
     bare.total.push(run.total);
     bare.launch.push(run.launch);
     bare.page.push(run.page);
+    await sleep(1500);
+    const memory = treeMemory(driver.pid);
+    bare.rss.push(memory.rss);
+    bare.pss.push(memory.pss);
+    bareNames = memory.names;
     await run.session.quit();
   }
 
@@ -159,7 +166,10 @@ try {
   console.log(`${'cold start ratio app / bare window (medians)'.padEnd(52)} ${ratio.toFixed(2)}  target <= 2: ${ratio <= 2 ? 'met' : 'MISSED'}`);
   report(`resident memory, process tree (RSS sum)`, app.rss, { unit: 'MB', target: 300 });
   report(`resident memory, process tree (PSS sum)`, app.pss, { unit: 'MB' });
-  console.log(`  processes: ${processNames.join(', ')}`);
+  console.log(`  RSS by process (last run): ${processNames.join(', ')}`);
+  report(`resident memory, bare window tree (RSS sum)`, bare.rss, { unit: 'MB' });
+  report(`resident memory, bare window tree (PSS sum)`, bare.pss, { unit: 'MB' });
+  console.log(`  RSS by process (last run): ${bareNames.join(', ')}`);
 
   // IPC round trip and the business action, in one app session.
   placeWorkspace();
@@ -179,6 +189,27 @@ try {
       if (i >= 0) perCall.push(total / 1000);
     }
     report('IPC round trip shell:app|version (mean of 1,000)', perCall, { target: 1 });
+
+    // The cache commands as the page sees them: the bridge's JSON text both
+    // ways, the native command, and the page's parse of the answer.
+    const bridgeCache = await session.executeAsync(`const [n, done] = arguments;
+      (async () => {
+        const reads = [];
+        const writes = [];
+        let doc = null;
+        for (let i = -1; i < n; i += 1) {
+          let start = performance.now();
+          doc = await window.__STALLWISE__.invoke('cache_read');
+          if (i >= 0) reads.push(performance.now() - start);
+          start = performance.now();
+          await window.__STALLWISE__.invoke('cache_write', { cache: doc });
+          if (i >= 0) writes.push(performance.now() - start);
+        }
+        done({ reads, writes });
+      })().catch((e) => done({ failed: String(e) }));`, [Math.max(3, Math.min(runs, 7))]);
+    if (bridgeCache.failed) throw new Error(`cache through the bridge: ${bridgeCache.failed}`);
+    report('cache_read through the bridge, page to page', bridgeCache.reads);
+    report('cache_write through the bridge, page to page', bridgeCache.writes);
 
     const actions = [];
     for (let i = -1; i < runs; i += 1) {

@@ -6,6 +6,7 @@
 // app's HTTP client does.
 //
 //   node bench/devcloud/pull.mjs --bin build/bench/devcloud/devcloud --workspace ws-10.json [--runs 15]
+// BENCH_WRAP=<program> starts devcloud through that program (a profiler).
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import https from 'node:https';
@@ -49,7 +50,7 @@ writeFileSync(path.join(dir, 'seed.json'), JSON.stringify({
 }));
 
 const port = await freePort();
-const server = spawn(values.bin, ['--db', path.join(dir, 'bench.db'), '--listen', `127.0.0.1:${port}`,
+const server = spawn(process.env.BENCH_WRAP || values.bin, [...(process.env.BENCH_WRAP ? [values.bin] : []), '--db', path.join(dir, 'bench.db'), '--listen', `127.0.0.1:${port}`,
   '--cert', cert, '--key', key, '--seed', path.join(dir, 'seed.json')], { stdio: ['ignore', 'ignore', 'pipe'] });
 let serverLog = '';
 server.stderr.on('data', (d) => { serverLog += d; });
