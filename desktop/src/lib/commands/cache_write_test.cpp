@@ -42,6 +42,17 @@ TEST(CacheWrite, StoresCompactSortedTextAndReadsItBack) {
     }
 }
 
+// What the writer accepts the reader must accept too, or a saved workspace
+// would be unreadable at the next start.
+TEST(CacheWrite, DeepestAcceptedDocumentReadsBack) {
+    platform::TestEnv t;
+    Json deepest = Json::object({{"leaf", 1}});
+    for (std::size_t depth = 1; depth < kMaxCacheDepth; ++depth) deepest = Json::array({deepest});
+    ASSERT_TRUE(cache_write(t.env, deepest));
+    EXPECT_EQ(cache_read(t.env), Result<Json>(deepest));
+    EXPECT_EQ(cache_write(t.env, Json::array({deepest})).error().code, "cache_encode_failed");
+}
+
 TEST(CacheWrite, ReplacesTheEarlierDocument) {
     platform::TestEnv t;
     ASSERT_TRUE(cache_write(t.env, Json{{"v", 1}}));
