@@ -1,5 +1,6 @@
 #include "commands/open_external_url.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -64,11 +65,12 @@ Result<void> check_external_url(std::string_view url, std::string_view web_domai
     // or "#"; the URL parser below does not. "https://evil.example\@host"
     // would pass the host test here and open evil.example, so a backslash
     // inside the authority is refused.
+    // A browser skips any run of slashes and backslashes after "https:"
+    // and may take more than one of them as the start of the authority.
     const std::string_view rest = text.substr(scheme.size() + 1);
-    if (rest.substr(0, 2) == "//") {
-        const std::string_view authority = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
-        if (authority.find('\\') != std::string_view::npos) return fail(not_allowed());
-    }
+    const std::size_t start = std::min(rest.find_first_not_of("/\\"), rest.size());
+    const std::string_view authority = rest.substr(start, rest.find_first_of("/?#", start) - start);
+    if (authority.find('\\') != std::string_view::npos) return fail(not_allowed());
 
     std::unique_ptr<CURLU, UrlHandle> parsed(curl_url());
     if (!parsed) return fail(invalid_url());

@@ -34,6 +34,8 @@ TEST(ExternalUrl, OnlyHttpsLinksToTheTwoTrustedHosts) {
         {"https://stallwise.app:443@evil.example/", Verdict::refused},
         {"https://stallwise.app%2F@evil.example/", Verdict::refused},
         {"https://evil.example\\@stallwise.app/", Verdict::refused},  // a browser's host is evil.example
+        {"https:///evil.example\\@stallwise.app/", Verdict::refused},
+        {"https://stallwise.app\\evil.example", Verdict::refused},
         {"https://evil.example#@stallwise.app", Verdict::refused},
         {"https://wwww.stallwise.app/", Verdict::refused},
         {"https://stallwise.app.", Verdict::refused},

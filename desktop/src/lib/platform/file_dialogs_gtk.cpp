@@ -65,10 +65,10 @@ struct MarshalledDialog {
 gboolean run_marshalled(gpointer data) {
     auto* job = static_cast<MarshalledDialog*>(data);
     DialogResult result = run_dialog(*job->request);
-    {
-        std::lock_guard lock(job->mutex);
-        job->result = std::move(result);
-    }
+    // Notify under the lock: once it is released the waiting caller may
+    // return and take `job` (on its stack) with it.
+    std::lock_guard lock(job->mutex);
+    job->result = std::move(result);
     job->done.notify_one();
     return G_SOURCE_REMOVE;
 }
