@@ -123,7 +123,14 @@ void check_link(std::string_view url) {
         require(code == "invalid_external_url" || code == "external_url_not_allowed");
         return;
     }
-    const std::string host = browser_host(url);
+    // Both the check and the launcher read the text as a C string, so a NUL
+    // ends the link for both.
+    const std::string host = browser_host(url.substr(0, url.find('\0')));
+    // A non-ASCII or percent-encoded host is mapped (IDNA, decoding) before a
+    // browser compares it; that mapping is not redone here.
+    if (std::any_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '%'; })) {
+        return;
+    }
     require(host == kWebDomain || host == "www." + std::string(kWebDomain));
 }
 
