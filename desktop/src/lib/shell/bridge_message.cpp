@@ -55,21 +55,49 @@ constexpr std::string_view kBridgeScript = R"JS((function () {
 })();
 )JS";
 
+// For JSON text: true when a value (a container, a key or a scalar) starts
+// while `limit` containers are already open, the depth at which the
+// message is refused.
+bool nested_deeper_than(std::string_view text, int limit) {
+    int open = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+            continue;
+        }
+        switch (c) {
+        case ' ': case '\t': case '\n': case '\r': case ',': case ':':
+            continue;
+        case ']': case '}':
+            --open;
+            continue;
+        default:
+            if (open >= limit) return true;
+            if (c == '[' || c == '{') ++open;
+            if (c == '"') in_string = true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string_view bridge_script() { return kBridgeScript; }
 
 tl::expected<BridgeCall, std::string> parse_bridge_message(std::string_view text) {
-    // The parser itself does not recurse; the depth is only measured here
-    // and judged once the text is known to be JSON.
-    bool too_deep = false;
-    const auto measure = [&too_deep](int depth, Json::parse_event_t, Json&) {
-        if (depth >= kMaxMessageDepth) too_deep = true;
-        return true;
-    };
-    Json message = Json::parse(text, measure, /*allow_exceptions=*/false);
+    // The parser itself does not recurse; the depth is measured by a scan of
+    // the text (a parse callback did the same but tripled the parse time of
+    // a large cache document) and judged once the text is known to be JSON.
+    Json message = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (message.is_discarded()) return tl::unexpected(std::string("invalid IPC message: not JSON text"));
-    if (too_deep) {
+    if (nested_deeper_than(text, kMaxMessageDepth)) {
         return tl::unexpected("invalid IPC message: nested deeper than " + std::to_string(kMaxMessageDepth) +
                               " levels");
     }

@@ -1,5 +1,7 @@
 #include "shell/bridge_message.h"
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "shell/shell_operations.h"
@@ -77,6 +79,49 @@ TEST(ShellOperations, AnswersFromTheTable) {
               R"({"height":900,"width":1440})");
     for (std::string_view name : {"shell:app|Version", "shell:app|version ", "shell:app", "app|version", ""})
         EXPECT_FALSE(run_shell_operation(name, query).has_value()) << name;
+}
+
+// The depth scan must refuse exactly what the parser's own depth count
+// would: random messages around the limit, with keys, scalars, empty
+// containers and brackets inside strings, judged both ways.
+TEST(BridgeMessage, DepthScanAgreesWithTheParsersDepth) {
+    std::mt19937 random(1024);
+    int refused = 0;
+    const auto pick = [&](unsigned n) { return random() % n; };
+    const std::string scalars[] = {"1", "-2.5e3", "true", "null", R"("a]}\"[{")", R"("")"};
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t depth = kMaxMessageDepth - 4 + pick(6);
+        std::string open;
+        std::string close;
+        for (std::size_t i = 0; i < depth; ++i) {
+            if (pick(2)) {
+                open += R"({"k[":)";
+                close = "}" + close;
+            } else {
+                open += pick(2) ? "[" : "[" + scalars[pick(6)] + ",";
+                close = "]" + close;
+            }
+        }
+        const std::string innermost = pick(3) == 0 ? "" : scalars[pick(6)];
+        std::string value = open + innermost + close;
+        // An object member or a separator needs a value after it.
+        if (innermost.empty() && !open.empty() && (open.back() == ':' || open.back() == ',')) {
+            value = open + "[]" + close;
+        }
+        const std::string text = R"({"cmd":"x","args":{"v":)" + value + "}}";
+
+        bool parser_says_deep = false;
+        const auto measure = [&](int d, Json::parse_event_t, Json&) {
+            if (d >= kMaxMessageDepth) parser_says_deep = true;
+            return true;
+        };
+        ASSERT_FALSE(Json::parse(text, measure, false).is_discarded()) << text.substr(0, 200);
+        const auto call = parse_bridge_message(text);
+        EXPECT_EQ(!call.has_value(), parser_says_deep) << "depth " << depth << " innermost " << innermost;
+        refused += call.has_value() ? 0 : 1;
+    }
+    EXPECT_GT(refused, 50);
+    EXPECT_LT(refused, 250);
 }
 
 }  // namespace
