@@ -34,6 +34,9 @@ test('the page may read its window but not change, close or create one', { timeo
 
     assert.deepEqual(await app.invokeInPage('shell:app|version', {}), { value: '0.1.0' });
     assert.deepEqual(await app.invokeInPage('shell:window|title', {}), { value: 'Stallwise' });
+    // Queries the application context answers, behind the shell's own table.
+    assert.deepEqual(await app.invokeInPage('shell:app|supports_multiple_windows', {}), { value: false });
+    assert.deepEqual(await app.invokeInPage('shell:app|bundle_type', {}), { value: null });
     // An own command needs no grant: whatever it answers, the check lets it through.
     const own = await app.invokeInPage('device_identity', {});
     assert.ok(!String(own.rejected ?? '').includes('not allowed by ACL'), JSON.stringify(own));

@@ -14,6 +14,7 @@
 #include "shell/asset_lookup.h"
 #include "shell/bridge_message.h"
 #include "shell/content_policy.h"
+#include "shell/ops_context.h"
 #include "shell/shell_operations.h"
 
 namespace stallwise::shell {
@@ -172,7 +173,10 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitS
 
     if (call->cmd.starts_with("shell:")) {
         const GtkWindowProbe probe(shell->window);
-        auto answer = run_shell_operation(call->cmd, ShellQuery{probe, call->args});
+        const ShellQuery query{probe, call->args};
+        // The shell's own table first, then the queries the context answers.
+        auto answer = run_shell_operation(call->cmd, query);
+        if (!answer) answer = run_context_operation(call->cmd, query);
         if (!answer)
             reject(reply, ipc::command_not_found(call->cmd));
         else if (!*answer)
