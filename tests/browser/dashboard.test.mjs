@@ -1,16 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { repoRoot, signedInStorage, withPage } from './harness.mjs';
+import { shootFromTop, signedInStorage, withPage } from './harness.mjs';
 
-// Screenshots show the screen from its top, whatever focus scrolled into view.
-const shoot = async (page, name) => {
-  await page.evaluate(() => {
-    for (const element of document.querySelectorAll('.content, .app-main')) element.scrollTop = 0;
-    window.scrollTo(0, 0);
-  });
-  await page.screenshot({ path: join(repoRoot, `docs/screenshots/${name}.png`) });
-};
+const shoot = shootFromTop;
 
 // 10:30 in Karachi (UTC+5).
 const now = '2026-06-15T05:30:40.000Z';

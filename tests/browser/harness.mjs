@@ -218,3 +218,15 @@ export function screenshotPath(file) {
   mkdirSync(folder, { recursive: true });
   return join(folder, file);
 }
+
+/**
+ * A screenshot of the screen from its top, whatever focus scrolled into
+ * view, saved where `screenshotPath` says.
+ */
+export async function shootFromTop(page, name) {
+  await page.evaluate(() => {
+    for (const element of document.querySelectorAll('.content, .app-main')) element.scrollTop = 0;
+    window.scrollTo(0, 0);
+  });
+  await page.screenshot({ path: screenshotPath(`${name}.png`) });
+}
