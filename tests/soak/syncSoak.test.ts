@@ -23,10 +23,10 @@ import type { Devcloud } from './devcloudProcess';
 // real devcloud, through a bridge that forwards `api_request` over HTTPS the
 // way the desktop shell does. Devcloud's test controls make the cloud answer
 // 5xx, answer late, never answer (timeouts) or drop the reply after it has
-// applied the change. Once the faults stop, every run must end with an empty
-// queue, a cloud holding exactly the local records (no record twice, lists in
-// the same order), and the changes having reached the cloud in the order they
-// were recorded. A failure names its seed; replay it with
+// applied the change; now and then the vendor signs out and in again. Once
+// the faults stop, every run must end with an empty queue, a cloud holding
+// exactly the local records (no record twice, lists in the same order), and
+// the changes having reached the cloud in the order they were recorded. A failure names its seed; replay it with
 //   SOAK_FIRST=<seed> SOAK_SEEDS=1 bash scripts/test.d/50-sync-soak.sh
 
 const SEEDS = Number(process.env.SOAK_SEEDS ?? 200);
@@ -226,6 +226,31 @@ afterAll(async () => {
   await devcloud?.stop();
 });
 
+type Harness = Awaited<ReturnType<typeof startEngine>>;
+
+const signOuts = { done: 0, refused: 0 };
+
+async function signOutAndIn(harness: Harness): Promise<void> {
+  try {
+    await harness.engine.logout();
+  } catch {
+    // Refused: changes are still waiting, and the session goes on.
+    signOuts.refused += 1;
+    expect(harness.engine.getSnapshot().workspace.pending.length).toBeGreaterThan(0);
+    expect(harness.engine.getSnapshot().authenticated).toBe(true);
+    return;
+  }
+  signOuts.done += 1;
+  // Signed out: nothing of the vendor's is left on the device.
+  expect(harness.fake.cache).toEqual(emptyWorkspaceState());
+  expect(harness.fake.credential).toBeNull();
+  // The restore may meet a fault; the next run pulls again.
+  await harness.engine.login(DEMO.email, DEMO.password).catch(() => undefined);
+  expect(harness.engine.getSnapshot().authenticated).toBe(true);
+  // The old session ended with the sign-out; the test goes on with the new one.
+  token = harness.fake.credential?.token ?? '';
+}
+
 async function runSeed(seed: number, cloud: FaultyCloud): Promise<void> {
   await proxy.control('clear');
   await proxy.control('reset');
@@ -259,8 +284,14 @@ async function runSeed(seed: number, cloud: FaultyCloud): Promise<void> {
       const roll = random();
       let started: Promise<unknown>;
       if (roll < 0.8) started = randomAction(random, actions, step).catch(() => undefined);
-      else if (roll < 0.92) started = harness.engine.refresh().catch(() => undefined);
-      else started = sleep(Math.floor(random() * 15));
+      else if (roll < 0.9) started = harness.engine.refresh().catch(() => undefined);
+      else if (roll < 0.93) {
+        // Sign out and in again, alone: sign-out first delivers the queue
+        // and refuses while changes are still waiting.
+        await Promise.all(running.splice(0));
+        await signOutAndIn(harness);
+        continue;
+      } else started = sleep(Math.floor(random() * 15));
       // Some steps wait for their sync attempt, others overlap the next step.
       if (random() < 0.6) await started;
       else running.push(started);
@@ -307,7 +338,7 @@ describe('sync soak against devcloud', () => {
         );
       }
     }
-    console.log(`sync soak: ${SEEDS} seeds from ${FIRST}, ${cloud.requests} cloud requests; faults injected: ${JSON.stringify(cloud.faults)}`);
+    console.log(`sync soak: ${SEEDS} seeds from ${FIRST}, ${cloud.requests} cloud requests; faults injected: ${JSON.stringify(cloud.faults)}; sign-outs: ${JSON.stringify(signOuts)}`);
     // The faults really happened, or the run proves little.
     expect(Object.keys(cloud.faults).length).toBeGreaterThanOrEqual(SEEDS >= 50 ? 5 : 0);
   });
