@@ -131,7 +131,9 @@ void check_link(std::string_view url) {
     if (std::any_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '%'; })) {
         return;
     }
-    require(host == kWebDomain || host == "www." + std::string(kWebDomain));
+    // Empty: what the launcher gets is no https link at all (the NUL came
+    // first), so nothing opens.
+    require(host.empty() || host == kWebDomain || host == "www." + std::string(kWebDomain));
 }
 
 void check_request(std::string_view input) {
