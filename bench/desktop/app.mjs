@@ -125,8 +125,13 @@ try {
     await session.quit();
   }
 
+  // App and bare window runs alternate, so a change in the machine's load
+  // during the benchmark weighs on both sides of the ratio alike.
   const app = { total: [], launch: [], page: [], rss: [], pss: [] };
+  const bare = { total: [], launch: [], page: [], rss: [], pss: [] };
   let processNames = [];
+  let bareNames = [];
+  const staticUrl = pathToFileURL(path.join(here, 'static.html')).href;
   for (let i = 0; i < runs; i += 1) {
     placeWorkspace();
     const run = await coldStart(driver, values.app, APP_URL, '.metrics-grid');
@@ -139,21 +144,17 @@ try {
     app.pss.push(memory.pss);
     processNames = memory.names;
     await run.session.quit();
-  }
-  const bare = { total: [], launch: [], page: [], rss: [], pss: [] };
-  let bareNames = [];
-  const staticUrl = pathToFileURL(path.join(here, 'static.html')).href;
-  for (let i = 0; i < runs; i += 1) {
-    const run = await coldStart(driver, values.bare, staticUrl, '#painted');
-    bare.total.push(run.total);
-    bare.launch.push(run.launch);
-    bare.page.push(run.page);
+
+    const bareRun = await coldStart(driver, values.bare, staticUrl, '#painted');
+    bare.total.push(bareRun.total);
+    bare.launch.push(bareRun.launch);
+    bare.page.push(bareRun.page);
     await sleep(1500);
-    const memory = treeMemory(driver.pid);
-    bare.rss.push(memory.rss);
-    bare.pss.push(memory.pss);
-    bareNames = memory.names;
-    await run.session.quit();
+    const bareMemory = treeMemory(driver.pid);
+    bare.rss.push(bareMemory.rss);
+    bare.pss.push(bareMemory.pss);
+    bareNames = bareMemory.names;
+    await bareRun.session.quit();
   }
 
   const appCold = report('cold start: app to dashboard painted (15 MB cache)', app.total, { target: 700 });
@@ -162,8 +163,10 @@ try {
   const bareCold = report('cold start: bare WebKitGTK window, static page', bare.total);
   report('  of which: launch and automation handshake', bare.launch);
   report('  of which: page, navigation start to painted', bare.page);
-  const ratio = appCold.median / bareCold.median;
-  console.log(`${'cold start ratio app / bare window (medians)'.padEnd(52)} ${ratio.toFixed(2)}  target <= 2: ${ratio <= 2 ? 'met' : 'MISSED'}`);
+  // Each app run against the bare run right after it: robust to load drift.
+  const ratios = app.total.map((total, i) => total / bare.total[i]);
+  report('cold start ratio app / bare window (paired runs)', ratios, { unit: 'x', target: 2 });
+  console.log(`${'  ratio of the two medians'.padEnd(52)} ${(appCold.median / bareCold.median).toFixed(2)}`);
   report(`resident memory, process tree (RSS sum)`, app.rss, { unit: 'MB', target: 300 });
   report(`resident memory, process tree (PSS sum)`, app.pss, { unit: 'MB' });
   console.log(`  RSS by process (last run): ${processNames.join(', ')}`);
