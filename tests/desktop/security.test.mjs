@@ -116,6 +116,10 @@ test('the window stays on the app whatever the page does to leave it', { timeout
     await withApp(async (app) => {
       await app.navigate(app.url('/index.html'));
       await app.waitFor(rendered);
+      // Wherever the UI's router settled: the window must stay there.
+      await settle(500);
+      const home = await app.currentUrl();
+      assert.ok(home.startsWith('stallwise://localhost/'), home);
       const escapes = [
         `location.replace(elsewhere + '/replace')`,
         `const f = document.createElement('form'); f.method = 'post'; f.action = elsewhere + '/form';
@@ -135,7 +139,7 @@ test('the window stays on the app whatever the page does to leave it', { timeout
         await app.execute(`const elsewhere = arguments[0]; window.__stayed = true; ${escape}; return null`, [counter.origin]);
         await settle(700);
         assert.equal(await app.execute('return window.__stayed === true'), true, escape);
-        assert.equal(await app.currentUrl(), 'stallwise://localhost/index.html', escape);
+        assert.equal(await app.currentUrl(), home, escape);
         assert.equal((await app.windowHandles()).length, 1, escape);
       }
       // WebKit may open a bare connection to a clicked link's host before
