@@ -114,9 +114,10 @@ test('the window stays on the app whatever the page does to leave it', { timeout
   const counter = await connectionCounter();
   try {
     await withApp(async (app) => {
-      await app.navigate(app.url('/index.html'));
+      // "/" is a route of the UI, so its router leaves the address alone and
+      // any later change of address can only be an escape.
+      await app.navigate(app.url('/'));
       await app.waitFor(rendered);
-      // Wherever the UI's router settled: the window must stay there.
       await settle(500);
       const home = await app.currentUrl();
       assert.ok(home.startsWith('stallwise://localhost/'), home);

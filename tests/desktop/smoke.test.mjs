@@ -87,14 +87,16 @@ test('start-up without a display stops with the fatal message', { timeout: 60_00
 
 test('the window stays on the embedded UI and opens no second window', { timeout: 180_000 }, async () => {
   await withApp(async (app) => {
-    await app.navigate(app.url('/index.html'));
+    // "/" is a route of the UI: the router leaves it as it is, so the address
+    // below can only change by leaving.
+    await app.navigate(app.url('/'));
     await app.waitFor(rendered);
     const opened = await app.execute(`return window.open('stallwise://localhost/index.html') === null`);
     assert.equal(opened, true);
     await app.execute(`window.__stayed = true; location.href = 'https://example.invalid/'; return null`);
     await new Promise((resolve) => setTimeout(resolve, 1500));
     assert.equal(await app.execute('return window.__stayed === true'), true);
-    assert.equal(await app.currentUrl(), 'stallwise://localhost/index.html');
+    assert.equal(await app.currentUrl(), 'stallwise://localhost/');
     assert.equal((await app.windowHandles()).length, 1);
   });
 });
