@@ -69,6 +69,8 @@ test('a signed-in session never writes or prints its token', { timeout: 240_000 
           { timeoutMs: 60_000 },
         );
         output = app.driverLog();
+        // Leave the session's keyring as this test found it: signed out.
+        await app.invokeInPage('credential_delete', {});
       },
       { env },
     );
@@ -80,6 +82,7 @@ test('a signed-in session never writes or prints its token', { timeout: 240_000 
     assert.ok(output.length > 0, 'the app printed nothing: the check would prove nothing');
     assert.equal(output.includes(token), false, 'the token is in the app output');
   } finally {
-    await rm(home, { recursive: true, force: true });
+    // The web process may still be flushing its shader cache as it exits.
+    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 });

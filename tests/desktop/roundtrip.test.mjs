@@ -238,10 +238,13 @@ test('the sign-in screen restores cloud data, and a change made on a screen sync
       set(document.querySelector('input[type=email]'), '  market@stallwise.test ');
       set(document.querySelector('input[type=password]'), 'stallwise-market');
       document.querySelector('form').requestSubmit();`);
-    // The cache is written after the first pull; on a time-out, show what it holds.
+    // The cache is written after the first pull; an earlier test's document
+    // may still be there until then, so wait for this vendor's. On a
+    // time-out, show what it holds.
     const cached = await app
       .waitFor(
-        "return window.__STALLWISE__.invoke('cache_read', {}).then((doc) => (doc && doc.last_synced_at ? doc : null));",
+        `return window.__STALLWISE__.invoke('cache_read', {}).then((doc) =>
+           doc && doc.last_synced_at && doc.vendor && doc.vendor.email === 'market@stallwise.test' ? doc : null);`,
         { timeoutMs: 60_000 },
       )
       .catch(async () => (await app.invokeInPage('cache_read', {})).value);

@@ -210,6 +210,6 @@ test('the session token stays out of the cache, the app data and the output', { 
     assert.ok(output.length > 0, 'the app printed nothing: the check would prove nothing');
     assert.equal(output.includes(secret), false, 'the token is in the app output');
   } finally {
-    await rm(home, { recursive: true, force: true });
+    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 });
