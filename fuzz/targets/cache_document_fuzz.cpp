@@ -1,13 +1,15 @@
 // The cache document as the page hands it over and as it comes back from
 // disk: any text either parses or is refused with `cache_invalid`; a parsed
 // document writes back out as text that parses to the same value, and
-// cache_write followed by cache_read returns it unchanged.
+// cache_write followed by cache_read returns it unchanged, as a value and as
+// the text the page receives.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "commands/cache_read.h"
+#include "commands/cache_text.h"
 #include "commands/commands.h"
 #include "core/json_text.h"
 #include "platform/test_env.h"
@@ -30,6 +32,12 @@ platform::TestEnv& test_env() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto parsed = parse_cache_text(text);
+    // The stored-text fast path answers only where the parser agrees, and
+    // with exactly the text the tree writes.
+    if (auto fast = canonical_json_text(text, kMaxCacheDepth)) {
+        require(parsed.has_value());
+        require(*fast == to_json_text(*parsed));
+    }
     if (!parsed) {
         require(parsed.error().code == "cache_invalid");
         return 0;
@@ -46,5 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto read = cache_read(env.env);
     require(read.has_value());
     require(*read == *parsed);
+    auto read_text = cache_read_text(env.env);
+    require(read_text.has_value());
+    require(*read_text == to_json_text(*parsed));
     return 0;
 }
