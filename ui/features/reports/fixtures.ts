@@ -1,4 +1,5 @@
-import type { BusinessData, Event, EventExpense, Product, Sale, SaleItem } from '../../core/types';
+import type { BusinessData, Event, EventExpense, Sale, SaleItem } from '../../core/types';
+import { emptyWorkspaceState } from '../../core/workspace';
 
 // Small record builders for report and export tests.
 
@@ -59,33 +60,11 @@ export function expense(
   };
 }
 
-export function product(overrides: Partial<Product> & Pick<Product, 'local_id' | 'name'>): Product {
-  return {
-    category: null,
-    price_cents: 0,
-    cost_cents: 0,
-    active: true,
-    sort_order: 0,
-    track_stock: true,
-    low_stock_at: 5,
-    current_stock: 0,
-    updated_at: '2026-01-01T00:00:00.000Z',
-    ...overrides,
-  };
+export function businessData(overrides: Partial<BusinessData> = {}): BusinessData {
+  return { ...emptyWorkspaceState().data, ...overrides };
 }
 
-export function businessData(overrides: Partial<BusinessData> = {}): BusinessData {
-  return {
-    events: [],
-    products: [],
-    categories: [],
-    stock_adjustments: [],
-    sales: [],
-    sale_items: [],
-    event_expenses: [],
-    ...overrides,
-  };
-}
+export { product } from '../inventory/fixtures';
 
 /** A local moment as its ISO text. */
 export const localIso = (y: number, m: number, d: number, h = 12, min = 0, s = 0, ms = 0) =>
