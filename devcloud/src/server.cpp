@@ -50,6 +50,9 @@ Server::Server(Store& store, ServerConfig config)
   m_http->set_payload_max_length(kMaxBodyBytes);
   m_http->set_read_timeout(30, 0);
   m_http->set_write_timeout(30, 0);
+  // Small replies on a kept-alive connection would otherwise wait for the
+  // client's delayed acknowledgement (about 40 ms each).
+  m_http->set_tcp_nodelay(true);
   auto handler = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
   m_http->Get(".*", handler);
   m_http->Post(".*", handler);
