@@ -39,6 +39,7 @@ private:
     std::vector<Member> m_members;    // a stack: each object's members above its parent's
     std::deque<std::string> m_keys;   // decoded keys that had escapes
     std::string m_scratch;
+    bool m_last_escaped = false;  // whether the last string read had escapes
 
     bool at_end() const { return m_pos >= m_text.size(); }
     char peek() const { return m_text[m_pos]; }
@@ -66,7 +67,7 @@ private:
         case '"': {
             std::string_view decoded;
             if (!string(decoded)) return false;
-            append_json_string(m_out, decoded);
+            put_string(decoded);
             return true;
         }
         case 't': return literal("true");
@@ -119,7 +120,7 @@ private:
             const std::size_t begin = m_out.size();
             std::string_view key;
             if (!string(key)) return false;
-            append_json_string(m_out, key);
+            put_string(key);
             skip_space();
             if (at_end() || m_text[m_pos++] != ':') return false;
             m_out += ':';
@@ -154,6 +155,19 @@ private:
         return true;
     }
 
+    // A string the writer's way. Text that came without escapes has no
+    // quotation mark, reverse solidus or control character (string() refuses
+    // raw ones), so it is written as it stands, in one append.
+    void put_string(std::string_view decoded) {
+        if (m_last_escaped) {
+            append_json_string(m_out, decoded);
+            return;
+        }
+        m_out += '"';
+        m_out += decoded;
+        m_out += '"';
+    }
+
     // A string token; `decoded` views the input when it has no escapes, or a
     // kept copy when it does. Refuses raw control characters, invalid UTF-8,
     // unknown escapes and unpaired surrogates.
@@ -181,6 +195,7 @@ private:
         if (at_end()) return false;
         const std::string_view raw = m_text.substr(start, m_pos - start);
         ++m_pos;  // closing quote
+        m_last_escaped = escaped;
         if (!escaped) {
             decoded = raw;
             return true;
