@@ -71,7 +71,8 @@ std::string call(const std::string& message, const dispatch::CommandBodies& bodi
          [&](dispatch::Answer a) {
              ok = a.has_value();
              answer = ok ? *a : a.error();
-         }},
+         },
+         std::move(parsed->cache_text)},
         bodies, rt);
     if (!known || !ok) {
         std::cerr << parsed->cmd << " failed: " << answer << "\n";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -179,6 +180,30 @@ TEST(CacheReadText, NoFileAndAFolderInItsPlace) {
     const auto text = cache_read_text(t.env);
     ASSERT_FALSE(text.has_value());
     EXPECT_EQ(text.error().to_json(), cache_read(t.env).error().to_json());
+}
+
+// Writing a document from its stored text leaves the same file, and fails
+// the same way, as writing its tree.
+TEST(CacheWriteText, SameFileAndErrorsAsTheTree) {
+    // Stored form, as the bridge hands it over.
+    const std::string text = R"({"a":{"c":null,"d":[1,2.5,"é\n"]},"b":"x"})";
+    // One test folder at a time: each points XDG_DATA_HOME at itself.
+    const auto stored = [&](bool as_text, const char* in_the_way) -> std::pair<std::string, std::string> {
+        platform::TestEnv t;
+        if (in_the_way != nullptr) std::filesystem::create_directories(t.folder() / in_the_way);
+        const auto result = as_text ? cache_write_text(t.env, text) : cache_write(t.env, Json::parse(text));
+        if (!result) return {"", result.error().code};
+        EXPECT_FALSE(std::filesystem::exists(t.folder() / kCacheTempFileName));
+        std::ifstream in(t.folder() / kCacheFileName, std::ios::binary);
+        return {std::string(std::istreambuf_iterator<char>(in), {}), ""};
+    };
+    EXPECT_EQ(stored(true, nullptr), stored(false, nullptr));
+    EXPECT_EQ(stored(true, nullptr).first, text);
+    for (const char* in_the_way : {kCacheFileName, kCacheTempFileName}) {
+        const auto by_text = stored(true, in_the_way);
+        EXPECT_FALSE(by_text.second.empty()) << in_the_way;
+        EXPECT_EQ(by_text, stored(false, in_the_way)) << in_the_way;
+    }
 }
 
 }  // namespace

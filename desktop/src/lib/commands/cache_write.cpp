@@ -47,6 +47,19 @@ std::optional<CommandError> unwritable(const Json& cache) {
     return std::nullopt;
 }
 
+// The steps after the document has its stored text: into the temporary
+// file, synced, then renamed over the cache file.
+Result<Json> store_text(const std::filesystem::path& folder, std::string_view text) {
+    const auto temp = folder / kCacheTempFileName;
+    if (auto written = platform::write_whole_file(temp, text, /*durable=*/true); !written) {
+        return fail(command_error_from_string(written.error(), "cache_write_failed"));
+    }
+    if (auto replaced = platform::replace_file(temp, folder / kCacheFileName); !replaced) {
+        return fail(command_error_from_string(replaced.error(), "cache_replace_failed"));
+    }
+    return Json(nullptr);
+}
+
 }  // namespace
 
 // The old document is replaced by a rename over it, never deleted first: at
@@ -63,15 +76,16 @@ Result<Json> cache_write(CommandEnv& env, const Json& cache) {
     std::string text;
     text.reserve(128);
     text += to_json_text(cache);
+    return store_text(*folder, text);
+}
 
-    const auto temp = *folder / kCacheTempFileName;
-    if (auto written = platform::write_whole_file(temp, text, /*durable=*/true); !written) {
-        return fail(command_error_from_string(written.error(), "cache_write_failed"));
+Result<Json> cache_write_text(CommandEnv& env, std::string_view stored_text) {
+    auto folder = platform::resolve_app_data_dir(env.app_data);
+    if (!folder) return fail(folder.error());
+    if (auto created = platform::create_folder_all(*folder); !created) {
+        return fail(command_error_from_string(created.error(), "app_data_create_failed"));
     }
-    if (auto replaced = platform::replace_file(temp, *folder / kCacheFileName); !replaced) {
-        return fail(command_error_from_string(replaced.error(), "cache_replace_failed"));
-    }
-    return Json(nullptr);
+    return store_text(*folder, stored_text);
 }
 
 }  // namespace stallwise

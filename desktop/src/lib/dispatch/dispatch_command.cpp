@@ -115,6 +115,7 @@ CommandBodies bind_commands(CommandEnv& env) {
     bodies.cache_read = [e] { return stallwise::cache_read(*e); };
     bodies.cache_read_text = [e] { return stallwise::cache_read_text(*e); };
     bodies.cache_write = [e](const Json& cache) { return stallwise::cache_write(*e, cache); };
+    bodies.cache_write_text = [e](std::string_view text) { return stallwise::cache_write_text(*e, text); };
     bodies.credential_set = [e](const std::string& token, const std::string& vendor_id) {
         return stallwise::credential_set(*e, token, vendor_id);
     };
@@ -133,6 +134,15 @@ CommandBodies bind_commands(CommandEnv& env) {
 }
 
 bool dispatch_command(Invocation call, const CommandBodies& bodies, runtime::TaskRuntime& runtime) {
+    if (call.cache_text && call.name == "cache_write") {
+        if (bodies.cache_write_text) {
+            call.reply(to_answer(bodies.cache_write_text(*call.cache_text)));
+            return true;
+        }
+        // No text body bound (test doubles): the document as a tree.
+        call.payload = Json::object();
+        call.payload["cache"] = Json::parse(*call.cache_text);
+    }
     // Exact match only: byte for byte, no trimming, no case folding.
     for (const auto& command : kSyncCommands) {
         if (command.name != call.name) continue;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <tl/expected.hpp>
@@ -24,6 +25,9 @@ struct Invocation {
     std::string name;
     Json payload;  // the call's argument object
     Reply reply;
+    // cache_write only: the document already in its stored form (then not
+    // in `payload`), as the bridge message parser may hand it over.
+    std::optional<std::string> cache_text = std::nullopt;
 };
 
 // The bodies behind the eleven names. bind_commands() wires the real
@@ -35,6 +39,8 @@ struct CommandBodies {
     // cache then never becomes a document tree on its way to the page.
     std::function<Result<std::string>()> cache_read_text;
     std::function<Result<Json>(const Json& cache)> cache_write;
+    // When set, writes a document handed over in its stored form.
+    std::function<Result<Json>(std::string_view stored_text)> cache_write_text;
     std::function<Result<Json>(const std::string& token, const std::string& vendor_id)> credential_set;
     std::function<Result<Json>()> credential_get;
     std::function<Result<Json>()> credential_delete;

@@ -192,5 +192,32 @@ TEST(DispatchCommand, TasksRunOnTheRuntimeAndReplyFromTheMainLoop) {
               Answer(tl::unexpected(std::string(R"({"code":"logo_too_large","message":"Logo too big.","status":413})"))));
 }
 
+// A cache_write handed over in stored form goes to the text body when one is
+// bound, and otherwise reaches cache_write as the same tree.
+TEST(DispatchCommand, CacheWriteInStoredForm) {
+    Recorder recorder;
+    ManualRuntime runtime;
+    auto bodies = recorder.bodies();
+    std::optional<Answer> answer;
+    const auto send = [&answer](Answer a) { answer = std::move(a); };
+
+    EXPECT_TRUE(dispatch_command({"cache_write", Json::object(), send, R"({"a":[1,"x"],"b":null})"}, bodies, runtime));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, Answer("null"));
+    EXPECT_EQ(recorder.ran, std::vector<std::string>{R"(cache_write {"a":[1,"x"],"b":null})"});
+
+    std::string stored;
+    bodies.cache_write_text = [&stored](std::string_view text) {
+        stored = text;
+        return Result<Json>(fail(command_error("Disk full.", "cache_write_failed")));
+    };
+    EXPECT_TRUE(dispatch_command({"cache_write", Json::object(), send, R"({"v":2})"}, bodies, runtime));
+    EXPECT_EQ(stored, R"({"v":2})");
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(answer->has_value());
+    EXPECT_EQ(answer->error(), command_error("Disk full.", "cache_write_failed").to_json());
+    EXPECT_EQ(recorder.ran.size(), 1u);
+}
+
 }  // namespace
 }  // namespace stallwise::dispatch

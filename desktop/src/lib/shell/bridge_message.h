@@ -3,6 +3,7 @@
 // a permission check or a command sees it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ std::string_view bridge_script();
 struct BridgeCall {
     std::string cmd;
     Json args;  // always an object
+    // For a cache_write message of at least kStoredCacheMinBytes whose
+    // document could be put in its stored form in one pass over the text:
+    // that text, and `args` is then left empty. Saves building a tree of a
+    // many-megabyte document only to write it out again.
+    std::optional<std::string> cache_text = std::nullopt;
 };
 
 // Deepest nesting of arrays and objects a message may have, the message
@@ -32,6 +38,9 @@ struct BridgeCall {
 // a thread's stack; real calls stay far below this (the cache document's own
 // limit is 512).
 inline constexpr int kMaxMessageDepth = 1024;
+
+// Smaller cache_write messages always arrive as a tree in `args`.
+inline constexpr std::size_t kStoredCacheMinBytes = 64 * 1024;
 
 // Parses one posted message. The error side is the plain text the call is
 // rejected with.

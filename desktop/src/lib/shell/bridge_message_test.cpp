@@ -124,5 +124,41 @@ TEST(BridgeMessage, DepthScanAgreesWithTheParsersDepth) {
     EXPECT_LT(refused, 250);
 }
 
+// A large cache_write arrives with its document already in stored form;
+// every other large message, and every large cache_write the one-pass path
+// declines, arrives as the parser reads it.
+TEST(BridgeMessage, LargeCacheWriteArrivesInItsStoredForm) {
+    const std::string pad(kStoredCacheMinBytes, 'p');
+    const std::string doc = R"({"z":[1.50,"\u00e9\n",-0.0,1e2],"a":{"y":null,"x":")" + pad + R"("}})";
+    auto call = parse_bridge_message(R"({"cmd":"cache_write","args":{"cache":)" + doc + "}}");
+    ASSERT_TRUE(call.has_value());
+    EXPECT_EQ(call->cmd, "cache_write");
+    ASSERT_TRUE(call->cache_text.has_value());
+    EXPECT_EQ(*call->cache_text, to_json_text(Json::parse(doc)));
+    EXPECT_EQ(call->args, Json::object());
+
+    std::string deep = "1";
+    for (int i = 0; i < 70; ++i) deep = "[" + deep + "]";
+    const std::string declined[] = {
+        R"({"cmd":"cache_write","args":{"cache":)" + doc + R"(,"d":{}}})",
+        R"({"cmd":"cache_write","b":{},"args":{"cache":)" + doc + "}}",
+        R"({"cmd":"api_request","args":{"cache":)" + doc + R"(,"note":"cache_write"}})",
+        R"({"cmd":"cache_write","args":{"cache":{"k":1,"k":)" + doc + "}}}",
+        R"({"cmd":"cache_write","args":{"cache":[)" + deep + "," + doc + "]}}",
+    };
+    for (const auto& text : declined) {
+        SCOPED_TRACE(text.substr(0, 60));
+        auto declined_call = parse_bridge_message(text);
+        ASSERT_TRUE(declined_call.has_value());
+        EXPECT_FALSE(declined_call->cache_text.has_value());
+        EXPECT_EQ(declined_call->args, Json::parse(text)["args"]);
+    }
+    // Refusals stay the parser's.
+    for (const std::string& text : {R"({"cmd":"cache_write","args":{"cache":)" + doc,
+                                     R"({"cmd":"cache_write","args":{"cache":[1e400,)" + doc + "]}}"}) {
+        EXPECT_EQ(parse_bridge_message(text).error(), "invalid IPC message: not JSON text");
+    }
+}
+
 }  // namespace
 }  // namespace stallwise::shell

@@ -202,7 +202,8 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitS
         g_object_unref(js);
     };
     const std::string name = call->cmd;
-    if (!dispatch::dispatch_command({name, std::move(call->args), send}, *shell->commands, *shell->setup.runtime))
+    if (!dispatch::dispatch_command({name, std::move(call->args), send, std::move(call->cache_text)}, *shell->commands,
+                                 *shell->setup.runtime))
         send(tl::unexpected(ipc::command_not_found(name)));
     return TRUE;
 }
