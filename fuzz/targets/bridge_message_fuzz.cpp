@@ -43,6 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     require(call->args.is_object());
+    // A cache_write handed over in stored form carries exactly the text the
+    // tree of its `cache` argument writes.
+    if (call->cache_text) {
+        require(call->cmd == "cache_write" && call->args.empty());
+        require(*call->cache_text == to_json_text(Json::parse(text)["args"]["cache"]));
+    }
 
     // A remote page may never reach one of the program's own commands.
     const auto remote = acl::authorize(call->cmd, acl::Caller{acl::Origin::Remote, "main"});
