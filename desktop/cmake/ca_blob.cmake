@@ -4,7 +4,7 @@
 set(STALLWISE_CA_ROOTS "/etc/ssl/certs/ca-certificates.crt" CACHE FILEPATH "PEM bundle of the built-in root certificates")
 set(_ca_blob_cpp ${CMAKE_CURRENT_BINARY_DIR}/generated/http/ca_bundle.cpp)
 add_custom_target(stallwise_ca_blob
-  COMMAND ${CMAKE_COMMAND} -DROOTS=${STALLWISE_CA_ROOTS} -DEXTRA=${STALLWISE_EXTRA_CA} -DOUT=${_ca_blob_cpp}
+  COMMAND ${CMAKE_COMMAND} -DROOTS=${STALLWISE_CA_ROOTS} -DEXTRA=${STALLWISE_EXTRA_CA} -DSERVER=${STALLWISE_DEV_SERVER_CERT} -DOUT=${_ca_blob_cpp}
           -P ${CMAKE_CURRENT_LIST_DIR}/embed_ca.cmake
   BYPRODUCTS ${_ca_blob_cpp}
   COMMENT "Embedding CA certificates"

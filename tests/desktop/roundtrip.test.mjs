@@ -203,6 +203,17 @@ test('sign in, push, pull and upload a logo against devcloud', { timeout: 240_00
           res.resume().on('end', resolve);
         }).on('error', reject),
       );
+      // The page itself shows it: the webview accepts the stand-in's
+      // certificate for the API host, and the policy's img-src names it.
+      const shown = await app.executeAsync(
+        `const [src, done] = arguments;
+        const img = new Image();
+        img.onload = () => done({ width: img.naturalWidth });
+        img.onerror = () => done({ failed: true });
+        img.src = src;`,
+        [uploaded.value],
+      );
+      assert.deepEqual(shown, { width: 1 });
 
       // Signing the device out ends the token.
       assert.equal((await api('POST', '/logout-device', token, { device_id: device })).value?.success, true);

@@ -12,4 +12,9 @@ std::string_view builtin_root_certificates();
 // The extra bundle named at configure time (empty in release builds).
 std::string_view compiled_extra_certificates();
 
+// The local stand-in cloud's server certificate (dev and test builds; empty
+// in release builds). The webview does not use the program's roots, so this
+// is how it loads images, such as an uploaded logo, from the stand-in.
+std::string_view compiled_dev_server_certificate();
+
 }  // namespace stallwise::http

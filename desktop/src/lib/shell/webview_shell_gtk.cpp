@@ -14,6 +14,8 @@
 #include "shell/asset_lookup.h"
 #include "shell/bridge_message.h"
 #include "shell/content_policy.h"
+#include "http/ca_bundle.h"
+#include "shell/host_name.h"
 #include "shell/ops_context.h"
 #include "shell/shell_operations.h"
 
@@ -265,6 +267,24 @@ bool automation_requested() {
     return server && *server;
 }
 
+// Dev and test builds talk to a local stand-in cloud whose certificate no
+// public root vouches for. The HTTP client trusts it through its compiled-in
+// CA; the webview keeps its own trust store, so without this it would refuse
+// the stand-in's images (an uploaded logo). Release builds compile in no
+// such certificate and skip this.
+void trust_dev_server(WebKitWebContext* context) {
+    const std::string_view pem = http::compiled_dev_server_certificate();
+    if (pem.empty()) return;
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_pem(pem.data(), static_cast<gssize>(pem.size()), &error);
+    if (!certificate) {
+        g_clear_error(&error);
+        return;
+    }
+    webkit_web_context_allow_tls_certificate_for_host(context, certificate, host_name_of(config::kApiHost).c_str());
+    g_object_unref(certificate);
+}
+
 std::string build(Shell& shell) {
     const auto& config = *shell.setup.context.window;
 
@@ -273,6 +293,7 @@ std::string build(Shell& shell) {
     auto* security = webkit_web_context_get_security_manager(shell.web_context);
     webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kScheme).c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(kScheme).c_str());
+    trust_dev_server(shell.web_context);
     if (shell.automation) {
         webkit_web_context_set_automation_allowed(shell.web_context, TRUE);
         g_signal_connect(shell.web_context, "automation-started", G_CALLBACK(on_automation_started), &shell);
