@@ -19,7 +19,7 @@ constexpr size_t kMaxBodyBytes = 8 * 1024 * 1024;
 
 void write_reply(httplib::Response& res, const Reply& reply) {
   res.status = reply.status;
-  res.set_content(to_text(reply.body), "application/json");
+  res.set_content(reply_text(reply), "application/json");
 }
 
 Reply refusal_for_status(int status) {

@@ -1,5 +1,8 @@
 #include "snapshot.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "records.h"
 
 namespace devcloud {
@@ -24,7 +27,7 @@ json default_branding(const Vendor& vendor) {
               {"logo_url", nullptr}};
 }
 
-json build_snapshot(Store& store, const Vendor& vendor) {
+json build_snapshot(Store& store, const Vendor& vendor, const std::string& server_time) {
   json snapshot = json::object();
   for (const auto& kind : kRecordKinds) {
     const std::string key(kind.key);
@@ -32,8 +35,43 @@ json build_snapshot(Store& store, const Vendor& vendor) {
   }
   if (vendor.branding) snapshot["branding"] = *vendor.branding;
   snapshot["vendor"] = vendor_json(vendor);
-  snapshot["server_time"] = iso_now();
+  snapshot["server_time"] = server_time;
   return snapshot;
+}
+
+std::string snapshot_text(Store& store, const Vendor& vendor, const std::string& server_time) {
+  // One member of the snapshot object: a record array read as text, or a
+  // small value written from its tree.
+  struct Member {
+    std::string key;
+    const RecordKind* kind;
+    json value;
+  };
+  std::vector<Member> members;
+  for (const auto& kind : kRecordKinds) members.push_back({std::string(kind.key), &kind, json()});
+  if (vendor.branding) members.push_back({"branding", nullptr, *vendor.branding});
+  members.push_back({"vendor", nullptr, vendor_json(vendor)});
+  members.push_back({"server_time", nullptr, server_time});
+  // The tree's object keeps its keys sorted by std::less<std::string>; the
+  // text must list them in that same order.
+  std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
+
+  std::string out;
+  out += '{';
+  bool first = true;
+  for (const auto& member : members) {
+    if (!first) out += ',';
+    first = false;
+    out += to_text(member.key);
+    out += ':';
+    if (member.kind) {
+      store.append_records_text(vendor.id, member.key, member.kind->newest_first, out);
+    } else {
+      out += to_text(member.value);
+    }
+  }
+  out += '}';
+  return out;
 }
 
 }  // namespace devcloud

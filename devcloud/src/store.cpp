@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 #include "envelope.h"
 
@@ -94,6 +95,12 @@ class Statement {
   void run() { while (step()) {} }
   long long integer(int col) { return sqlite3_column_int64(m_stmt, col); }
   bool is_null(int col) { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+  // Valid until the next step(); no copy.
+  std::string_view view(int col) {
+    const auto* data = sqlite3_column_blob(m_stmt, col);
+    const int size = sqlite3_column_bytes(m_stmt, col);
+    return data ? std::string_view(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string_view();
+  }
   std::string text(int col) {
     const auto* data = sqlite3_column_blob(m_stmt, col);
     const int size = sqlite3_column_bytes(m_stmt, col);
@@ -292,14 +299,36 @@ void Store::put_record(long long vendor_id, const std::string& kind, const std::
   s.bind(6, to_text(record.body)).run();
 }
 
+namespace {
+constexpr const char* kRecordsNewestFirst =
+    "SELECT body FROM records WHERE vendor_id = ? AND kind = ? ORDER BY batch DESC, pos ASC";
+constexpr const char* kRecordsOldestFirst =
+    "SELECT body FROM records WHERE vendor_id = ? AND kind = ? ORDER BY batch ASC, pos ASC";
+}  // namespace
+
 std::vector<json> Store::records(long long vendor_id, const std::string& kind, bool newest_first) {
-  Statement s(m_db, newest_first
-                        ? "SELECT body FROM records WHERE vendor_id = ? AND kind = ? ORDER BY batch DESC, pos ASC"
-                        : "SELECT body FROM records WHERE vendor_id = ? AND kind = ? ORDER BY batch ASC, pos ASC");
+  Statement s(m_db, newest_first ? kRecordsNewestFirst : kRecordsOldestFirst);
   s.bind(1, vendor_id).bind(2, kind);
   std::vector<json> out;
   while (s.step()) out.push_back(json::parse(s.text(0)));
   return out;
+}
+
+void Store::append_records_text(long long vendor_id, const std::string& kind, bool newest_first,
+                                std::string& out) {
+  Statement s(m_db, newest_first ? kRecordsNewestFirst : kRecordsOldestFirst);
+  s.bind(1, vendor_id).bind(2, kind);
+  out += '[';
+  bool first = true;
+  while (s.step()) {
+    const auto body = s.view(0);
+    // A stored body is never empty; an empty one would make the array unreadable.
+    if (body.empty()) throw StoreError("empty stored record");
+    if (!first) out += ',';
+    out += body;
+    first = false;
+  }
+  out += ']';
 }
 
 long long Store::count_records(long long vendor_id, const std::string& kind) {

@@ -100,6 +100,11 @@ class Store {
   void put_record(long long vendor_id, const std::string& kind, const std::string& local_id,
                   const StoredRecord& record);
   std::vector<json> records(long long vendor_id, const std::string& kind, bool newest_first);
+  // The same records as records() gives, appended to `out` as one JSON array
+  // text joined from the stored texts. put_record stores exactly what
+  // to_text writes, so this is byte for byte to_text of records()'s array,
+  // without parsing a record.
+  void append_records_text(long long vendor_id, const std::string& kind, bool newest_first, std::string& out);
   long long count_records(long long vendor_id, const std::string& kind);
   bool deleted(long long vendor_id, const std::string& kind, const std::string& local_id);
   void remove_record(long long vendor_id, const std::string& kind, const std::string& local_id);

@@ -28,8 +28,9 @@ std::optional<Reply> route_restore_manifest(Context& ctx, const httplib::Request
 std::optional<Reply> route_restore_data(Context& ctx, const httplib::Request& req, httplib::Response&) {
   auto caller = authenticate(ctx, req);
   if (!caller) return caller.error();
-  auto snapshot = ctx.store.transaction([&] { return build_snapshot(ctx.store, caller->vendor); });
-  return ok(std::move(snapshot), "Restore data ready.");
+  const auto snapshot =
+      ctx.store.transaction([&] { return snapshot_text(ctx.store, caller->vendor, iso_now()); });
+  return ok_text(snapshot, "Restore data ready.");
 }
 
 }  // namespace devcloud
