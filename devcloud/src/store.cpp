@@ -45,6 +45,7 @@ CREATE TABLE IF NOT EXISTS records(
   pos INTEGER NOT NULL,
   body TEXT NOT NULL,
   PRIMARY KEY(vendor_id, kind, local_id));
+CREATE INDEX IF NOT EXISTS records_in_order ON records(vendor_id, kind, batch, pos);
 CREATE TABLE IF NOT EXISTS deleted_records(
   vendor_id INTEGER NOT NULL REFERENCES vendors(id),
   kind TEXT NOT NULL,
