@@ -80,20 +80,23 @@ constexpr std::string_view kLogoTypes[] = {"image/png", "image/jpeg", "image/web
 void check_envelope(const Reply& reply) {
   require(reply.status >= 200 && reply.status <= 599);
   require(reply.status != 500);
-  require(reply.body.is_object());
-  const auto success = reply.body.find("success");
-  require(success != reply.body.end() && success->is_boolean());
+  // What goes on the wire: a reply written ahead as text (a pull) must still
+  // read back as one envelope.
+  const json body = reply.text ? json::parse(*reply.text, nullptr, false) : reply.body;
+  require(body.is_object());
+  const auto success = body.find("success");
+  require(success != body.end() && success->is_boolean());
+  // Writing the reply out never fails, whatever text it echoes.
+  require(!reply_text(reply).empty());
   if (success->get<bool>()) {
     require(reply.status < 300);
     return;
   }
   require(reply.status >= 400);
-  const auto errors = reply.body.find("errors");
-  require(errors != reply.body.end() && errors->is_object());
+  const auto errors = body.find("errors");
+  require(errors != body.end() && errors->is_object());
   const auto codes = errors->find("code");
   require(codes != errors->end() && codes->is_array() && !codes->empty() && (*codes)[0].is_string());
-  // Writing the reply out never fails, whatever text it echoes.
-  require(!to_text(reply.body).empty());
 }
 
 }  // namespace
