@@ -99,7 +99,11 @@ test('outside the frame the defaults apply; reduced motion keeps spinners turnin
       await page.keyboard.press('Shift+Tab');
       await page.keyboard.press('Tab');
       // Buttons transition every property, the outline included: wait for it to settle.
-      await page.waitForFunction(() => getComputedStyle(document.activeElement).outlineColor === 'rgb(56, 189, 248)');
+      // Colour, width and offset each settle on their own, so wait for all three.
+      await page.waitForFunction(() => {
+        const style = getComputedStyle(document.activeElement);
+        return style.outlineColor === 'rgb(56, 189, 248)' && style.outlineWidth === '2px' && style.outlineOffset === '2px';
+      });
       const focus = await css(page, '.login-submit', ['outline-color', 'outline-width', 'outline-offset']);
       assert.deepEqual(focus, { 'outline-color': 'rgb(56, 189, 248)', 'outline-width': '2px', 'outline-offset': '2px' });
 
