@@ -37,6 +37,18 @@ test('the page may read its window but not change, close or create one', { timeo
     // Queries the application context answers, behind the shell's own table.
     assert.deepEqual(await app.invokeInPage('shell:app|supports_multiple_windows', {}), { value: false });
     assert.deepEqual(await app.invokeInPage('shell:app|bundle_type', {}), { value: null });
+    // Read-only window queries answered from the window system (Xvfb's one 1920×1080 screen).
+    assert.deepEqual(await app.invokeInPage('shell:window|scale_factor', {}), { value: 1 });
+    assert.deepEqual(await app.invokeInPage('shell:window|is_fullscreen', {}), { value: false });
+    assert.deepEqual(await app.invokeInPage('shell:window|is_minimized', {}), { value: false });
+    const monitor = (await app.invokeInPage('shell:window|current_monitor', {})).value;
+    assert.deepEqual([monitor.size, monitor.position], [{ width: 1920, height: 1080 }, { x: 0, y: 0 }]);
+    const inner = (await app.invokeInPage('shell:window|inner_size', {})).value;
+    const webview = (await app.invokeInPage('shell:webview|webview_size', {})).value;
+    assert.deepEqual(webview, inner);
+    const position = (await app.invokeInPage('shell:window|inner_position', {})).value;
+    // Centred on the screen.
+    assert.deepEqual(position, { x: (1920 - inner.width) / 2, y: (1080 - inner.height) / 2 });
     // An own command needs no grant: whatever it answers, the check lets it through.
     const own = await app.invokeInPage('device_identity', {});
     assert.ok(!String(own.rejected ?? '').includes('not allowed by ACL'), JSON.stringify(own));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/testing_fixed_window.h"
+
 #include "shell/shell_operations.h"
 
 namespace stallwise::shell {
@@ -60,14 +62,6 @@ TEST(BridgeMessage, NestingIsBoundedWithoutRecursion) {
     // Broken text stays "not JSON text", however deep it starts.
     EXPECT_EQ(parse_bridge_message(std::string(100000, '[')).error(), "invalid IPC message: not JSON text");
 }
-
-class FixedWindow final : public WindowProbe {
-public:
-    std::string title() const override { return "Stallwise"; }
-    std::pair<int, int> inner_size() const override { return {1440, 900}; }
-    bool is_maximized() const override { return false; }
-    bool is_visible() const override { return true; }
-};
 
 TEST(ShellOperations, AnswersFromTheTable) {
     const FixedWindow window;

@@ -2,19 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/testing_fixed_window.h"
+
 #include "acl/permission_table.h"
 #include "config/build_config.h"
 
 namespace stallwise::shell {
 namespace {
-
-class FixedWindow final : public WindowProbe {
-public:
-    std::string title() const override { return "Stallwise"; }
-    std::pair<int, int> inner_size() const override { return {1440, 900}; }
-    bool is_maximized() const override { return false; }
-    bool is_visible() const override { return true; }
-};
 
 const FixedWindow kWindow;
 const Json kNoArgs = Json::object();
@@ -38,6 +32,23 @@ TEST(ContextOperations, Answers) {
         {"shell:app|supports_multiple_windows", false},
         {"shell:window|title", "Stallwise"},
         {"shell:window|inner_size", Json{{"height", 900}, {"width", 1440}}},
+        {"shell:window|inner_position", Json{{"x", 240}, {"y", 90}}},
+        {"shell:window|outer_position", Json{{"x", 240}, {"y", 62}}},
+        {"shell:window|outer_size", Json{{"height", 928}, {"width", 1440}}},
+        {"shell:window|scale_factor", 2.0},
+        {"shell:window|is_focused", true},
+        {"shell:window|is_fullscreen", false},
+        {"shell:window|is_minimized", false},
+        {"shell:window|theme", "light"},
+        {"shell:window|cursor_position", Json{{"x", 10}, {"y", 20}}},
+        {"shell:window|current_monitor",
+         Json{{"name", "DP-1"}, {"position", {{"x", 1920}, {"y", 0}}}, {"scaleFactor", 1.0},
+              {"size", {{"height", 1440}, {"width", 2560}}}}},
+        {"shell:window|primary_monitor",
+         Json{{"name", "HDMI-1"}, {"position", {{"x", 0}, {"y", 0}}}, {"scaleFactor", 2.0},
+              {"size", {{"height", 1080}, {"width", 1920}}}}},
+        {"shell:webview|webview_position", Json{{"x", 0}, {"y", 0}}},
+        {"shell:webview|webview_size", Json{{"height", 900}, {"width", 1440}}},
         {"shell:window|is_resizable", true},
         {"shell:window|is_decorated", true},
         {"shell:window|is_always_on_top", false},
