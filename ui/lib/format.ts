@@ -74,8 +74,8 @@ export function csvField(value: unknown): string {
   return text;
 }
 
-/** One CSV cell for text that came from people or the cloud (product,
- *  category, customer and expense names, notes). A spreadsheet would run a
+/** One CSV cell for text: anything typed by people or held in a record
+ *  (names, notes, ids, stored times, labels). A spreadsheet would run a
  *  cell starting with =, +, -, @, tab or carriage return as a formula, so
  *  such text gets a leading apostrophe. Never use it for numbers or the
  *  program's own money and date cells: "-150.00" must stay a number. */

@@ -1,27 +1,30 @@
 import { csvField, csvTextField } from '../../lib/format';
+import { centsToFixed } from './reportSummary';
 
 /**
- * One cell of an export. Text typed by people or received from the cloud is
- * wrapped with `fromPeople` so that it gets the spreadsheet formula guard;
- * the program's own numbers, money and dates are written as they are.
+ * One cell of an export. Any text may have come from a record, and a pull
+ * accepts any string in any field, so every text cell gets the spreadsheet
+ * formula guard. Only what the program formats itself is written as it is:
+ * numbers, and money wrapped with `money` (its "-150.00" must stay a number).
  */
-export type CsvCell = string | number | null | undefined | PeopleText;
+export type CsvCell = string | number | null | undefined | MoneyCell;
 
-export interface PeopleText {
-  readonly people: string | null | undefined;
+export interface MoneyCell {
+  readonly cents: number;
 }
 
 export type CsvRow = CsvCell[];
 
-export const fromPeople = (text: string | null | undefined): PeopleText => ({ people: text });
+/** A money cell: cents written with two decimals, never guarded. */
+export const money = (cents: number): MoneyCell => ({ cents });
 
-function isPeopleText(cell: CsvCell): cell is PeopleText {
-  return typeof cell === 'object' && cell !== null;
+function cellText(cell: CsvCell): string {
+  if (typeof cell === 'object' && cell !== null) return csvField(centsToFixed(cell.cents));
+  if (typeof cell === 'number') return csvField(cell);
+  return csvTextField(cell);
 }
 
 /** Cells joined by ",", rows by one line feed, no line end after the last row, no byte-order mark. */
 export function renderCsv(rows: CsvRow[]): string {
-  return rows
-    .map((row) => row.map((cell) => (isPeopleText(cell) ? csvTextField(cell.people) : csvField(cell))).join(','))
-    .join('\n');
+  return rows.map((row) => row.map(cellText).join(',')).join('\n');
 }

@@ -1,6 +1,6 @@
 import type { BusinessData } from '../../core/types';
-import { centsToFixed, scopeTitle, type ReportFilter, type ReportSummary } from './reportSummary';
-import { fromPeople, renderCsv, type CsvCell, type CsvRow } from './csvRows';
+import { scopeTitle, type ReportFilter, type ReportSummary } from './reportSummary';
+import { money, renderCsv, type CsvRow } from './csvRows';
 import { enPkDateTime } from './exportDates';
 
 /** The sectioned detailed report of one filter and its summary. */
@@ -11,22 +11,20 @@ export function buildDetailedReportCsv(
   now: Date,
 ): string {
   const eventNames = new Map(data.events.map((event) => [event.local_id, event.event_name]));
-  const eventName = (eventId: string | null | undefined): CsvCell => {
+  const eventName = (eventId: string | null | undefined): string => {
     const name = eventId ? eventNames.get(eventId) : undefined;
-    return name ? fromPeople(name) : 'Business';
+    return name || 'Business';
   };
   const saleTimes = new Map(summary.sales.map((sale) => [sale.local_id, sale.sale_time]));
   const quantities = new Map<string, number>();
   for (const item of summary.items) {
     quantities.set(item.sale_local_id, (quantities.get(item.sale_local_id) ?? 0) + (item.quantity || 0));
   }
-  const money = centsToFixed;
-
   const rows: CsvRow[] = [
     ['STALLWISE DETAILED REPORT'],
     ['Generated', enPkDateTime(now.toISOString())],
     ['Period', filter.startDate, 'to', filter.endDate],
-    ['Scope', fromPeople(scopeTitle(data, filter.scope))],
+    ['Scope', scopeTitle(data, filter.scope)],
     ['Payment filter', filter.payment === 'all' ? 'All payment methods' : filter.payment],
     [],
     ['SUMMARY'],
@@ -65,10 +63,10 @@ export function buildDetailedReportCsv(
       sale.local_id,
       enPkDateTime(sale.sale_time),
       eventName(sale.event_local_id),
-      sale.customer_name ? fromPeople(sale.customer_name) : 'Walk-in',
-      fromPeople(sale.customer_instagram ?? ''),
-      fromPeople(sale.customer_phone ?? ''),
-      fromPeople(sale.payment_method),
+      sale.customer_name || 'Walk-in',
+      sale.customer_instagram ?? '',
+      sale.customer_phone ?? '',
+      sale.payment_method,
       quantities.get(sale.local_id) ?? 0,
       money(sale.subtotal_cents),
       money(sale.discount_cents),
@@ -93,8 +91,8 @@ export function buildDetailedReportCsv(
     ...summary.items.map((item): CsvRow => [
       item.sale_local_id,
       enPkDateTime(saleTimes.get(item.sale_local_id)),
-      fromPeople(item.item_name),
-      fromPeople(item.category ?? ''),
+      item.item_name,
+      item.category ?? '',
       item.quantity,
       money(item.price_cents),
       money(item.total_cents),
@@ -106,8 +104,8 @@ export function buildDetailedReportCsv(
     ['PRODUCT PERFORMANCE'],
     ['Product', 'Category', 'Units sold', 'Revenue (PKR)', 'Making cost (PKR)', 'Profit (PKR)'],
     ...summary.products.map((product): CsvRow => [
-      fromPeople(product.name),
-      fromPeople(product.category),
+      product.name,
+      product.category,
       product.quantity,
       money(product.revenue),
       money(product.cost),
@@ -120,9 +118,9 @@ export function buildDetailedReportCsv(
       expense.local_id,
       enPkDateTime(expense.occurred_at),
       eventName(expense.event_local_id),
-      fromPeople(expense.category),
-      fromPeople(expense.name),
-      fromPeople(expense.note ?? ''),
+      expense.category,
+      expense.name,
+      expense.note ?? '',
       money(expense.amount_cents),
     ]),
   ];

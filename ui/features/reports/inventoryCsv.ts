@@ -1,6 +1,5 @@
 import type { Product } from '../../core/types';
-import { centsToFixed } from './reportSummary';
-import { fromPeople, renderCsv, type CsvRow } from './csvRows';
+import { money, renderCsv, type CsvRow } from './csvRows';
 import { utcDateKey } from './exportDates';
 
 const HEADER: CsvRow = [
@@ -20,12 +19,12 @@ export function buildInventoryCsv(products: Product[]): string {
     const stock = product.current_stock;
     const hasStock = stock !== null && stock !== undefined;
     rows.push([
-      fromPeople(product.name),
-      product.category === null || product.category === undefined ? 'Uncategorized' : fromPeople(product.category),
+      product.name,
+      product.category === null || product.category === undefined ? 'Uncategorized' : product.category,
       hasStock ? stock : 'Not tracked',
-      centsToFixed(product.price_cents),
-      centsToFixed(product.cost_cents),
-      centsToFixed((product.price_cents - product.cost_cents) * (hasStock ? stock : 0)),
+      money(product.price_cents),
+      money(product.cost_cents),
+      money((product.price_cents - product.cost_cents) * (hasStock ? stock : 0)),
       product.active === true ? 'Active' : 'Archived',
     ]);
   }

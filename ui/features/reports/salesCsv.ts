@@ -1,6 +1,5 @@
 import type { Event, Sale } from '../../core/types';
-import { centsToFixed } from './reportSummary';
-import { fromPeople, renderCsv, type CsvRow } from './csvRows';
+import { money, renderCsv, type CsvRow } from './csvRows';
 import { utcDateKey } from './exportDates';
 
 const HEADER: CsvRow = [
@@ -21,18 +20,18 @@ export function buildSalesCsv(sales: Sale[], events: Event[]): string {
   for (const sale of sales) {
     const context = sale.event_local_id
       ? names.has(sale.event_local_id)
-        ? fromPeople(names.get(sale.event_local_id))
+        ? names.get(sale.event_local_id)
         : 'Event'
       : 'Business';
     rows.push([
       sale.sale_time,
       context,
-      fromPeople(sale.payment_method),
-      fromPeople(sale.customer_name ?? ''),
-      centsToFixed(sale.subtotal_cents),
-      centsToFixed(sale.discount_cents),
-      centsToFixed(sale.total_cents),
-      centsToFixed(sale.profit_cents),
+      sale.payment_method,
+      sale.customer_name ?? '',
+      money(sale.subtotal_cents),
+      money(sale.discount_cents),
+      money(sale.total_cents),
+      money(sale.profit_cents),
     ]);
   }
   return renderCsv(rows);
