@@ -1,4 +1,4 @@
-import { formatReceiptMoney, parseHexColor, pdfSafeText, receiptFileName, type Rgb } from './receiptFormat';
+import { formatReceiptMoney, parseHexColor, pdfSafeText, receiptFileName, receiptLineText, type Rgb } from './receiptFormat';
 
 const fallback: Rgb = [91, 92, 255];
 
@@ -36,9 +36,19 @@ test.each([
   ['Gift 🎁🎁', 'Gift ??'],
   ['− 5', '? 5'],
   ['Line one\r\nLine two\rthree', 'Line one\nLine two\nthree'],
-  ['tab\there', 'tab?here'],
+  ['tab\there', 'tab here'],
 ])('pdfSafeText(%j)', (text, safe) => {
   expect(pdfSafeText(text)).toBe(safe);
+});
+
+test.each([
+  ['+92\r\n300', '+92 300'],
+  ['\nGift', ' Gift'],
+  ['a\rb\nc\td', 'a b c d'],
+  ['two\n\nbreaks', 'two  breaks'],
+  ['Chai ☕\r\n', 'Chai ? '],
+])('receiptLineText(%j) prints on one line', (text, line) => {
+  expect(receiptLineText(text)).toBe(line);
 });
 
 test('the receipt file name carries the short sale number', () => {

@@ -38,11 +38,21 @@ function drawable(character: string): boolean {
 
 /** Replaces each character the standard font cannot encode (Urdu, emoji, the
  *  minus sign U+2212, …) by "?", one per character, so a name prints as
- *  readable text instead of mis-encoded bytes. */
+ *  readable text instead of mis-encoded bytes. Line breaks stay (as line
+ *  feeds) for text that wraps; a tab prints as a space. */
 export function pdfSafeText(text: string): string {
   let out = '';
-  for (const character of text.replace(/\r\n?/g, '\n')) out += drawable(character) ? character : '?';
+  for (const character of text.replace(/\r\n?/g, '\n').replace(/\t/g, ' ')) {
+    out += drawable(character) ? character : '?';
+  }
   return out;
+}
+
+/** Text for a field printed on one line (names, contact, category): each
+ *  line break (CR LF, CR or LF) and each tab is one space, so what follows a
+ *  break is printed instead of lost ("+92\r\n300" prints "+92 300"). */
+export function receiptLineText(text: string): string {
+  return pdfSafeText(text.replace(/\r\n|[\r\n\t]/g, ' '));
 }
 
 /** The sale time as the receipt shows it (en-PK date and time with seconds), or "—" when unreadable. */

@@ -228,3 +228,20 @@ test('names the font cannot draw, long names and a long footer stay legible', ()
   expect(created.page).toBe(2);
   close(created.baseline, lastFooter + 6);
 });
+
+test('line breaks and tabs in item, customer and contact texts print as spaces', () => {
+  const sale = makeSale({
+    local_id: saleId,
+    sale_time: '2026-06-15T05:30:00.000Z',
+    customer_name: 'Ayesha\nKhan',
+    customer_instagram: '@ayesha\t',
+    customer_phone: '+92\r\n300',
+  });
+  const items = [makeItem({ local_id: 'a', sale_local_id: saleId, item_name: '\nGift box', category: 'Boxes\r\nlarge' })];
+  const layout = layoutOf({ sale, items, event: makeEvent({ local_id: 'e1', event_name: 'Spring\rBazaar' }), branding, vendorName: 'Stallwise' });
+  at(find(layout, 'Ayesha Khan'), { left: 18 + (W - 36) / 2, baseline: 81 });
+  at(find(layout, '@ayesha · +92 300'), { left: 18, baseline: 94 });
+  at(find(layout, 'Spring Bazaar'), { left: 18 + (W - 36) / 2, baseline: 68 });
+  find(layout, 'Gift box');
+  at(find(layout, 'Boxes large'), { left: 22, baseline: 126 });
+});

@@ -2,7 +2,15 @@ import type { jsPDF } from 'jspdf';
 import { exportBinaryFile } from '../../core/bridge';
 import type { Branding, Event, Sale, SaleItem } from '../../core/types';
 import { preloadDependencies } from '../../lib/preloadDependencies';
-import { formatReceiptMoney, parseHexColor, pdfSafeText, receiptDateTime, receiptFileName, type Rgb } from './receiptFormat';
+import {
+  formatReceiptMoney,
+  parseHexColor,
+  pdfSafeText,
+  receiptDateTime,
+  receiptFileName,
+  receiptLineText,
+  type Rgb,
+} from './receiptFormat';
 import { shortSaleNumber } from './salesHistory';
 
 export interface ReceiptRequest {
@@ -46,10 +54,11 @@ function font(doc: jsPDF, style: FontStyle, size: number, colour: Rgb): void {
   doc.setTextColor(colour[0], colour[1], colour[2]);
 }
 
-/** The first line of `text` wrapped to `width` at the current font: what
- *  does not fit is left off instead of running into its neighbour. */
+/** The first line of `text` (its line breaks read as spaces) wrapped to
+ *  `width` at the current font: what does not fit is left off instead of
+ *  running into its neighbour. */
 function firstLine(doc: jsPDF, text: string, width: number): string {
-  const lines = doc.splitTextToSize(pdfSafeText(text), width) as string[];
+  const lines = doc.splitTextToSize(receiptLineText(text), width) as string[];
   return lines[0] ?? '';
 }
 
@@ -80,7 +89,7 @@ export function drawReceipt(JsPdf: JsPdfConstructor, request: ReceiptRequest): j
   font(doc, 'bold', 11, WHITE);
   doc.text('RECEIPT', W - 26, 31, { align: 'right' });
   font(doc, 'normal', 8.5, WHITE);
-  doc.text(pdfSafeText(shortSaleNumber(sale.local_id)), W - 26, 39, { align: 'right' });
+  doc.text(receiptLineText(shortSaleNumber(sale.local_id)), W - 26, 39, { align: 'right' });
 
   // Label and value pairs in two columns.
   y = 63;
