@@ -22,6 +22,14 @@ test('opens on the active event from the first of the month and shows its figure
   expect(screen.getAllByText('1 transactions').length).toBeGreaterThan(0);
   expect(document.querySelectorAll('.bar-column')).toHaveLength(1);
   expect((document.querySelector('.donut') as HTMLElement).style.background).toContain('0%');
+  // The legend rows: an i dot, the method and its amount.
+  const legend = [...document.querySelectorAll('.donut-legend > div')].map((row) =>
+    [...row.children].map((cell) => `${cell.tagName.toLowerCase()}.${cell.className}:${cell.textContent}`),
+  );
+  expect(legend).toEqual([
+    ['i.dot purple:', 'span.:Cash', 'strong.:PKR 0'],
+    ['i.dot blue:', 'span.:Bank', 'strong.:PKR 1,500'],
+  ]);
 });
 
 test('empty period shows the empty chart and a zero margin', () => {

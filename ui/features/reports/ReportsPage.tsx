@@ -257,12 +257,12 @@ export function ReportsPage() {
           </div>
           <div className="donut-legend">
             <div>
-              <span className="dot purple" />
+              <i className="dot purple" />
               <span>Cash</span>
               <strong>{formatMoney(summary.cash)}</strong>
             </div>
             <div>
-              <span className="dot blue" />
+              <i className="dot blue" />
               <span>Bank</span>
               <strong>{formatMoney(summary.bank)}</strong>
             </div>
