@@ -151,3 +151,14 @@ test('a refused sign-out shows why in the menu and the next click confirms the d
   await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Sign out' })));
   expect(logout).toHaveBeenLastCalledWith({ discardPending: true });
 });
+
+test.each([
+  ['a command\'s refusal', '{"code":"credential_store_failed","message":"The keyring is locked.","status":null}', 'The keyring is locked.'],
+  ['nothing readable', undefined, 'Something went wrong.'],
+])('a failed sign-out with %s shows its words in the menu', async (_name, failure, text) => {
+  const logout = vi.fn<StallwiseContextValue['logout']>(() => Promise.reject(failure));
+  const { container } = renderShell({ pendingCount: 0, logout });
+  fireEvent.click(container.querySelector('.account-pill')!);
+  await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Sign out' })));
+  expect(screen.getByRole('alert')).toHaveTextContent(text);
+});

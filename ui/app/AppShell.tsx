@@ -15,6 +15,7 @@ import {
 import logoUrl from '../../images/stallwise-logo.png';
 import { useStallwise } from '../core/useStallwise';
 import type { SyncState } from '../core/types';
+import { failureMessage, SOMETHING_WENT_WRONG } from '../lib/failureMessage';
 import { initialsOf } from '../lib/format';
 import { navItems, systemNavItems } from './navigation';
 import { Link } from './router';
@@ -31,10 +32,6 @@ function SyncIcon({ state }: { state: SyncState }) {
   if (state === 'offline') return <WifiOff size={14} />;
   if (state === 'error') return <CloudOff size={14} />;
   return <Cloud size={14} />;
-}
-
-function messageOf(failure: unknown): string {
-  return failure instanceof Error && failure.message ? failure.message : 'Something went wrong.';
 }
 
 /** The frame around every signed-in screen: sidebar, top bar, account menu. */
@@ -83,7 +80,7 @@ export function AppShell({ children }: { children?: ReactNode }) {
     if (!waiting || discard) closeMenu();
     else setSigningOut(true);
     logout(discard ? { discardPending: true } : undefined).catch((failure: unknown) => {
-      setSignOutNotice(messageOf(failure));
+      setSignOutNotice(failureMessage(failure, SOMETHING_WENT_WRONG));
       setConfirmDiscard(waiting);
       setMenuOpen(true);
       setSigningOut(false);

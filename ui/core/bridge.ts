@@ -1,4 +1,5 @@
 import type { WorkspaceState } from './types';
+import { commandErrorFields } from '../lib/failureMessage';
 
 // The web UI's only door to the native layer. Under the desktop shell every
 // wrapper invokes a command through the bridge object the shell injects
@@ -162,18 +163,10 @@ function toApiError(failure: unknown): StallwiseApiError {
   else if (failure instanceof Error) text = failure.message;
   else text = UNREACHABLE_MESSAGE;
 
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(text);
-  } catch {
-    return new StallwiseApiError(text);
-  }
-  if (typeof parsed !== 'object' || parsed === null) {
-    // A text that parses to a number or a quoted text is still the shell's
-    // own wording: show it as it came.
-    return new StallwiseApiError(text);
-  }
-  const fields = parsed as { message?: unknown; code?: unknown; status?: unknown };
+  // Text that is no JSON object (also a number or a quoted text) is the
+  // shell's own wording: shown as it came.
+  const fields = commandErrorFields(text);
+  if (fields === null) return new StallwiseApiError(text);
   const message = fields.message ? String(fields.message) : text;
   return new StallwiseApiError(
     message,

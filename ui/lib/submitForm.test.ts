@@ -18,8 +18,13 @@ test.each([
     ['busy:true', 'error:', 'error:Add at least one item to the cart.', 'busy:false'],
   ],
   [
-    'rejects with something else',
-    () => Promise.reject('nope'),
+    'rejects with a command\'s refusal',
+    () => Promise.reject('{"code":"x","message":"Disk full.","status":null}'),
+    ['busy:true', 'error:', 'error:Disk full.', 'busy:false'],
+  ],
+  [
+    'rejects with nothing readable',
+    () => Promise.reject(undefined),
     ['busy:true', 'error:', 'error:Something went wrong.', 'busy:false'],
   ],
   [

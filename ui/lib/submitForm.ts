@@ -1,13 +1,16 @@
 import type { FormEvent } from 'react';
+import { failureMessage, SOMETHING_WENT_WRONG } from './failureMessage';
 
 /** Submit handler of every form that calls a business action: shows the
  *  action's refusal in the form and keeps the typed values. Success handling
- *  (closing a dialog, clearing a field) belongs to the caller's action. */
+ *  (closing a dialog, clearing a field) belongs to the caller's action;
+ *  `describe` turns a failure into the shown words. */
 export async function submitForm(
   event: FormEvent<HTMLFormElement> | { preventDefault(): void },
   action: () => Promise<unknown>,
   setBusy: (busy: boolean) => void,
   setError: (message: string) => void,
+  describe: (failure: unknown) => string = (failure) => failureMessage(failure, SOMETHING_WENT_WRONG),
 ): Promise<void> {
   event.preventDefault();
   setBusy(true);
@@ -15,7 +18,7 @@ export async function submitForm(
   try {
     await action();
   } catch (failure) {
-    setError(failure instanceof Error ? failure.message : 'Something went wrong.');
+    setError(describe(failure));
   } finally {
     setBusy(false);
   }

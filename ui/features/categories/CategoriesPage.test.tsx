@@ -66,3 +66,14 @@ test('rename stays open on a refusal; hide inverts the flag; delete asks first',
   expect(await screen.findByRole('alert')).toHaveTextContent('Move products out of this category before deleting it.');
   confirm.mockRestore();
 });
+
+test.each([
+  ['a command\'s refusal', '{"code":"cache_write_failed","message":"Read-only file system (os error 30)","status":null}', 'Read-only file system (os error 30)'],
+  ['nothing readable', undefined, 'Could not save this category.'],
+])('a failed add with %s shows its words', async (_name, failure, text) => {
+  const user = userEvent.setup();
+  const saveCategory = vi.fn(() => Promise.reject(failure));
+  renderScreen(<CategoriesPage />, { saveCategory });
+  await user.type(screen.getByPlaceholderText('e.g. Accessories'), 'Rings{Enter}');
+  expect(await screen.findByRole('alert')).toHaveTextContent(text);
+});

@@ -5,12 +5,9 @@ import { EmptyState } from '../../components/EmptyState';
 import { ErrorNotice } from '../../components/ErrorNotice';
 import { PageHeader } from '../../components/PageHeader';
 import { useStallwise } from '../../core/useStallwise';
+import { failureMessage } from '../../lib/failureMessage';
 import type { Category } from '../../core/types';
 import { productCountFor, productCountText, sortCategories } from './categoryList';
-
-function messageOf(failure: unknown, fallback: string): string {
-  return failure instanceof Error && failure.message ? failure.message : fallback;
-}
 
 export function CategoriesPage() {
   const { data, saveCategory, deleteCategory } = useStallwise();
@@ -29,7 +26,7 @@ export function CategoriesPage() {
       await saveCategory({ name: newName });
       setNewName('');
     } catch (failure) {
-      setError(messageOf(failure, 'Could not save this category.'));
+      setError(failureMessage(failure, 'Could not save this category.'));
     } finally {
       setAdding(false);
     }
@@ -41,7 +38,7 @@ export function CategoriesPage() {
       await saveCategory({ local_id: category.local_id, name: renameText });
       setRenaming(null);
     } catch (failure) {
-      setError(messageOf(failure, 'Could not update this category.'));
+      setError(failureMessage(failure, 'Could not update this category.'));
     }
   };
 
@@ -51,7 +48,7 @@ export function CategoriesPage() {
     try {
       await deleteCategory(category.local_id);
     } catch (failure) {
-      setError(messageOf(failure, 'Could not delete this category.'));
+      setError(failureMessage(failure, 'Could not delete this category.'));
     }
   };
 

@@ -92,15 +92,19 @@ test('the category filter returns to all when its category disappears', async ()
   expect(screen.getByText('Showing 2 of 2 products')).toBeInTheDocument();
 });
 
-test('an export failure is shown; a cancelled save dialog is not', async () => {
+test('an export failure shows the command\'s words; a cancelled save dialog shows nothing', async () => {
   const user = userEvent.setup();
   const exportInventory = vi.fn(async (): Promise<string | null> => null);
   renderScreen(<InventoryPage />, { exportInventory });
   await user.click(screen.getByRole('button', { name: 'Export CSV' }));
   expect(screen.queryByRole('alert')).toBeNull();
-  exportInventory.mockRejectedValueOnce(new Error('Permission denied'));
+  // The native command refuses with its error as JSON text, not an Error.
+  exportInventory.mockRejectedValueOnce('{"code":"export_failed","message":"No space left on device (os error 28)","status":null}');
   await user.click(screen.getByRole('button', { name: 'Export CSV' }));
-  expect(await screen.findByRole('alert')).toHaveTextContent('Permission denied');
+  expect(await screen.findByRole('alert')).toHaveTextContent(/^No space left on device \(os error 28\)$/);
+  exportInventory.mockRejectedValueOnce(undefined);
+  await user.click(screen.getByRole('button', { name: 'Export CSV' }));
+  expect(await screen.findByRole('alert')).toHaveTextContent(/^Could not export the inventory\.$/);
   await user.click(screen.getByRole('button', { name: 'Export CSV' }));
   expect(screen.queryByRole('alert')).toBeNull();
 });

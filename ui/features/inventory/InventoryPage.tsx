@@ -22,6 +22,7 @@ import { PageHeader } from '../../components/PageHeader';
 import { SegmentedControl } from '../../components/SegmentedControl';
 import { useStallwise } from '../../core/useStallwise';
 import type { Product } from '../../core/types';
+import { failureMessage } from '../../lib/failureMessage';
 import { formatMoney } from '../../lib/format';
 import { filterInventory, inventorySummary, type StockFilter } from './inventory';
 import { ProductFormModal } from './ProductFormModal';
@@ -77,7 +78,7 @@ export function InventoryPage() {
   const onExport = () => {
     setExportError('');
     exportInventory().catch((failure: unknown) => {
-      setExportError(failure instanceof Error && failure.message ? failure.message : 'Could not export the inventory.');
+      setExportError(failureMessage(failure, 'Could not export the inventory.'));
     });
   };
   const openNew = () => setProductTarget({ kind: 'new' });

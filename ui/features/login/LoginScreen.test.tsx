@@ -44,6 +44,8 @@ test('signs in with the texts exactly as typed, spinner and disabled button whil
 test.each([
   [new Error('Cloud access is available in the installed desktop app.'), 'Cloud access is available in the installed desktop app.'],
   ['keyring locked', 'Something went wrong.'],
+  // A refusal of the credential store keeps the form's fixed wording.
+  ['{"code":"credential_store_failed","message":"The keyring is locked.","status":null}', 'Something went wrong.'],
 ])('a failed sign-in shows its message and keeps the fields (%s)', async (failure, message) => {
   const login = vi.fn(() => Promise.reject(failure));
   renderWithStallwise(<LoginScreen />, { value: { authenticated: false, login } });

@@ -5,9 +5,12 @@ import { Button } from '../../components/Button';
 import { ErrorNotice } from '../../components/ErrorNotice';
 import { Field } from '../../components/Field';
 import { useStallwise } from '../../core/useStallwise';
+import { errorMessageOnly, SOMETHING_WENT_WRONG } from '../../lib/failureMessage';
 import { submitForm } from '../../lib/submitForm';
 
 /** Fills the window whenever the app is ready and holds no session. */
+const signInFailure = (failure: unknown) => errorMessageOnly(failure, SOMETHING_WENT_WRONG);
+
 export function LoginScreen() {
   const { login } = useStallwise();
   const [email, setEmail] = useState('');
@@ -71,7 +74,7 @@ export function LoginScreen() {
       <section className="login-panel">
         <form
           className="login-form"
-          onSubmit={(event) => submitForm(event, () => login(email, password), setBusy, setError)}
+          onSubmit={(event) => submitForm(event, () => login(email, password), setBusy, setError, signInFailure)}
         >
           <div className="mobile-login-brand">
             <img className="brand-logo" src={logoUrl} alt="Stallwise" />

@@ -108,7 +108,7 @@ test('discount is capped at the subtotal; a saved sale clears the cart but keeps
 
 test('a failed save keeps the cart and shows the message', async () => {
   const { user, saveSale } = setup();
-  saveSale.mockRejectedValueOnce('offline');
+  saveSale.mockRejectedValueOnce(undefined);
   await user.click(tile('Ring'));
   await user.click(screen.getByRole('button', { name: /Save business sale/ }));
   expect(await screen.findByRole('alert')).toHaveTextContent('Something went wrong.');
