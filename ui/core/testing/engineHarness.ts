@@ -1,7 +1,7 @@
 import { createFakeBridge, flush } from './fakeBridge';
 import type { FakeBridge } from './fakeBridge';
-import { SyncEngine } from '../syncEngine';
-import type { EngineDeps } from '../syncEngine';
+import { SyncEngine } from '../sync/syncEngine';
+import type { EngineDeps } from '../sync/engineDeps';
 import type { ActionContext } from '../actions/actionContext';
 
 export interface EngineHarness {

@@ -1,21 +1,21 @@
 // The fake bridge must load before the bridge module so it starts in desktop mode.
-import { commandError, flush, testVendor } from './testing/fakeBridge';
-import type { FakeBridge } from './testing/fakeBridge';
-import { startEngine } from './testing/engineHarness';
-import type { EngineHarness } from './testing/engineHarness';
-import type { ActionContext } from './actions/actionContext';
-import { adjustStock } from './actions/adjustStock';
-import { completeActiveEvent } from './actions/completeActiveEvent';
-import { deleteCategory } from './actions/deleteCategory';
-import { saveCategory } from './actions/saveCategory';
-import { saveExpense } from './actions/saveExpense';
-import { saveProduct } from './actions/saveProduct';
-import { saveSale } from './actions/saveSale';
-import { startEvent } from './actions/startEvent';
-import { voidSale } from './actions/voidSale';
-import type { BusinessData, PendingChange } from './types';
-import { RECORD_KEYS } from './types';
-import { emptyWorkspaceState, normaliseBusinessData } from './workspace';
+import { commandError, flush, testVendor } from '../testing/fakeBridge';
+import type { FakeBridge } from '../testing/fakeBridge';
+import { startEngine } from '../testing/engineHarness';
+import type { EngineHarness } from '../testing/engineHarness';
+import type { ActionContext } from '../actions/actionContext';
+import { adjustStock } from '../actions/adjustStock';
+import { completeActiveEvent } from '../actions/completeActiveEvent';
+import { deleteCategory } from '../actions/deleteCategory';
+import { saveCategory } from '../actions/saveCategory';
+import { saveExpense } from '../actions/saveExpense';
+import { saveProduct } from '../actions/saveProduct';
+import { saveSale } from '../actions/saveSale';
+import { startEvent } from '../actions/startEvent';
+import { voidSale } from '../actions/voidSale';
+import type { BusinessData, PendingChange } from '../types';
+import { RECORD_KEYS } from '../types';
+import { emptyWorkspaceState, normaliseBusinessData } from '../workspace';
 
 // Random sequences of actions, runs, failed and delayed cloud replies. After
 // every step no change may be lost, sent twice or reordered (what the cloud

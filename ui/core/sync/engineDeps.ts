@@ -1,0 +1,31 @@
+import * as bridge from '../bridge';
+import type { WorkspaceState } from '../types';
+
+/** Everything the engine reaches outside itself; tests replace parts of it. */
+export interface EngineDeps {
+  getDeviceIdentity: () => Promise<string>;
+  getAppVersion: () => Promise<string>;
+  readLocalCache: () => Promise<unknown>;
+  writeLocalCache: (document: WorkspaceState) => Promise<void>;
+  readSessionCredential: () => Promise<string | null>;
+  storeSessionCredential: (token: string, vendorId: string | number) => Promise<void>;
+  clearSessionCredential: () => Promise<void>;
+  cloudApi: typeof bridge.cloudApi;
+  now: () => Date;
+  isOnline: () => boolean;
+  timeZone: () => string;
+}
+
+export const defaultDeps: EngineDeps = {
+  getDeviceIdentity: bridge.getDeviceIdentity,
+  getAppVersion: bridge.getAppVersion,
+  readLocalCache: bridge.readLocalCache,
+  writeLocalCache: bridge.writeLocalCache,
+  readSessionCredential: bridge.readSessionCredential,
+  storeSessionCredential: bridge.storeSessionCredential,
+  clearSessionCredential: bridge.clearSessionCredential,
+  cloudApi: bridge.cloudApi,
+  now: () => new Date(),
+  isOnline: () => (typeof navigator === 'undefined' ? true : navigator.onLine),
+  timeZone: () => new Intl.DateTimeFormat().resolvedOptions().timeZone,
+};

@@ -1,0 +1,82 @@
+import type { SyncState, WorkspaceState } from '../types';
+import { emptyWorkspaceState } from '../workspace';
+import type { CacheWriter } from './cacheWriter';
+
+/** What the provider renders; a new object after every change. */
+export interface EngineSnapshot {
+  ready: boolean;
+  authenticated: boolean;
+  workspace: WorkspaceState;
+  syncState: SyncState;
+  syncMessage: string;
+  lastSyncError: string | null;
+}
+
+/**
+ * The provider's state and its session: the latest committed workspace (every
+ * step reads from here, never from what was rendered), the session token, the
+ * sync status. Listeners hear of every change through `emit`.
+ *
+ * `session` counts sign-ins and sign-outs. Work belongs to the session it
+ * started in; once the session changes, its remaining steps are dropped, so a
+ * run that ends after sign-out can never put data back.
+ */
+export class EngineStore {
+  workspace: WorkspaceState = emptyWorkspaceState();
+  ready = false;
+  token: string | null = null;
+  session = 0;
+  syncState: SyncState = 'idle';
+  syncMessage = 'Ready';
+  lastSyncError: string | null = null;
+
+  private listeners = new Set<() => void>();
+  private snapshot: EngineSnapshot;
+
+  constructor(private readonly writer: CacheWriter) {
+    this.snapshot = this.buildSnapshot();
+  }
+
+  readonly subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  readonly getSnapshot = (): EngineSnapshot => this.snapshot;
+
+  readonly latest = (): WorkspaceState => this.workspace;
+
+  private buildSnapshot(): EngineSnapshot {
+    return {
+      ready: this.ready,
+      authenticated: this.token !== null,
+      workspace: this.workspace,
+      syncState: this.syncState,
+      syncMessage: this.syncMessage,
+      lastSyncError: this.lastSyncError,
+    };
+  }
+
+  /** Tell the listeners about whatever changed since the last call. */
+  emit(): void {
+    this.snapshot = this.buildSnapshot();
+    for (const listener of this.listeners) listener();
+  }
+
+  setSync(state: SyncState, message: string): void {
+    this.syncState = state;
+    this.syncMessage = message;
+    this.emit();
+  }
+
+  isCurrent(session: number): boolean {
+    return this.session === session;
+  }
+
+  /** Make the workspace the latest, render it, and hand it to the cache without waiting. */
+  commitWorkspace(workspace: WorkspaceState): void {
+    this.workspace = workspace;
+    this.emit();
+    this.writer.commit(workspace);
+  }
+}
