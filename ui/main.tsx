@@ -1,7 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './app/App';
-import { BrowserRouter } from './app/router';
+import { BrowserRouter } from './components/router';
 import { StallwiseProvider } from './core/StallwiseProvider';
 import './styles/index.css';
 

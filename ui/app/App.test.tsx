@@ -1,7 +1,7 @@
 import { screen } from '@testing-library/react';
-import { renderWithStallwise } from '../core/testing/renderWithStallwise';
+import { renderWithStallwise } from '../test/renderWithStallwise';
 import { App } from './App';
-import { BrowserRouter } from './router';
+import { BrowserRouter } from '../components/router';
 
 test.each([
   [{ ready: false, authenticated: true }, 'Preparing your workspace…'],

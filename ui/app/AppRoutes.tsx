@@ -8,7 +8,7 @@ import { SalesHistoryPage } from '../features/sales/SalesHistoryPage';
 import { SellPage } from '../features/sell/SellPage';
 import { SettingsPage } from '../features/settings/SettingsPage';
 import { SyncPage } from '../features/sync/SyncPage';
-import { Navigate, Route, Routes } from './router';
+import { Navigate, Route, Routes } from '../components/router';
 
 /** One route per screen, matched exactly; anything else is replaced by "/". */
 export function AppRoutes() {

@@ -1,10 +1,10 @@
 import { act, fireEvent, screen } from '@testing-library/react';
 import type { StallwiseContextValue } from '../core/context';
-import { renderWithStallwise } from '../core/testing/renderWithStallwise';
+import { renderWithStallwise } from '../test/renderWithStallwise';
 import { emptyWorkspaceState } from '../core/workspace';
-import type { Branding } from '../core/types';
+import type { Branding } from '../domain/types';
 import { AppShell } from './AppShell';
-import { BrowserRouter } from './router';
+import { BrowserRouter } from '../components/router';
 
 function branding(overrides: Partial<Branding>): Branding {
   return {

@@ -14,11 +14,11 @@ import {
 } from 'lucide-react';
 import logoUrl from '../../images/stallwise-logo.png';
 import { useStallwise } from '../core/useStallwise';
-import type { SyncState } from '../core/types';
+import type { SyncState } from '../domain/types';
 import { failureMessage, SOMETHING_WENT_WRONG } from '../lib/failureMessage';
 import { initialsOf } from '../lib/format';
 import { navItems, systemNavItems } from './navigation';
-import { Link } from './router';
+import { Link } from '../components/router';
 import {
   DEFAULT_BRAND_ACCENT,
   DEFAULT_BRAND_PRIMARY,

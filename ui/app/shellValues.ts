@@ -1,4 +1,4 @@
-import type { SyncState } from '../core/types';
+import type { SyncState } from '../domain/types';
 
 const HEX_COLOUR = /^#[0-9a-f]{6}$/i;
 

@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import type { ReactNode } from 'react';
+import { activeEventOf } from '../domain/activeEvent';
 import type { StallwiseContextValue } from './context';
 import { StallwiseContext } from './StallwiseContext';
 import { SyncEngine } from './sync/syncEngine';
@@ -82,7 +83,7 @@ export function StallwiseProvider({ children, deps }: StallwiseProviderProps) {
 
   const { workspace } = snapshot;
   const events = workspace.data.events;
-  const activeEvent = useMemo(() => events.find((event) => event.status === 'active') ?? null, [events]);
+  const activeEvent = useMemo(() => activeEventOf(events), [events]);
 
   const value = useMemo<StallwiseContextValue>(
     () => ({

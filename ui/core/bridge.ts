@@ -1,4 +1,4 @@
-import type { WorkspaceState } from './types';
+import type { WorkspaceState } from '../domain/types';
 import { commandErrorFields } from '../lib/failureMessage';
 
 // The web UI's only door to the native layer. Under the desktop shell every

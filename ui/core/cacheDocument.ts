@@ -1,5 +1,5 @@
-import { RECORD_KEYS } from './types';
-import type { WorkspaceState } from './types';
+import { RECORD_KEYS } from '../domain/types';
+import type { WorkspaceState } from '../domain/types';
 import { isPlainObject, normaliseBusinessData } from './workspace';
 
 /**

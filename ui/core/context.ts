@@ -11,7 +11,7 @@ import type {
   SaleDraft,
   SyncState,
   Vendor,
-} from './types';
+} from '../domain/types';
 
 export interface LogoutOptions {
   /**

@@ -1,6 +1,6 @@
 import { render, screen } from '@testing-library/react';
 import { useStallwise } from './useStallwise';
-import { renderWithStallwise } from './testing/renderWithStallwise';
+import { renderWithStallwise } from '../test/renderWithStallwise';
 
 function VendorEmail() {
   const { vendor, activeEvent } = useStallwise();

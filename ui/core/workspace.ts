@@ -1,5 +1,5 @@
-import { RECORD_KEYS } from './types';
-import type { BusinessData, WorkspaceState } from './types';
+import { RECORD_KEYS } from '../domain/types';
+import type { BusinessData, WorkspaceState } from '../domain/types';
 
 /** Template only: no state ever holds this object or its arrays. */
 export const emptyBusinessData: Readonly<BusinessData> = Object.freeze({

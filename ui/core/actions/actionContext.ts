@@ -1,4 +1,4 @@
-import type { BusinessData, Event, PendingChange, WorkspaceState } from '../types';
+import type { BusinessData, PendingChange, WorkspaceState } from '../../domain/types';
 
 /**
  * What a business action needs from the provider. Actions read the latest
@@ -41,10 +41,6 @@ export function optionalInteger(value: unknown, message: string): number | null 
 export function trimmedOrNull(value: string | null | undefined): string | null {
   const trimmed = (value ?? '').trim();
   return trimmed === '' ? null : trimmed;
-}
-
-export function activeEventOf(data: BusinessData): Event | null {
-  return data.events.find((event) => event.status === 'active') ?? null;
 }
 
 /** Replace the record with the same `local_id` where it stands, or add it (first or last). */

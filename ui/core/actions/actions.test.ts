@@ -1,4 +1,4 @@
-import type { Category, Event, EventExpense, Product, Sale, SaleItem } from '../types';
+import type { Category, Event, EventExpense, Product, Sale, SaleItem } from '../../domain/types';
 import { adjustStock } from './adjustStock';
 import { completeActiveEvent } from './completeActiveEvent';
 import { deleteCategory } from './deleteCategory';

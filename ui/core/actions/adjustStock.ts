@@ -1,4 +1,4 @@
-import type { StockAdjustment } from '../types';
+import type { StockAdjustment } from '../../domain/types';
 import { INVALID_QUANTITY, requireInteger } from './actionContext';
 import type { ActionContext } from './actionContext';
 

@@ -1,10 +1,11 @@
-import type { Event } from '../types';
-import { activeEventOf, upsert } from './actionContext';
+import { activeEventOf } from '../../domain/activeEvent';
+import type { Event } from '../../domain/types';
+import { upsert } from './actionContext';
 import type { ActionContext } from './actionContext';
 
 export async function completeActiveEvent(ctx: ActionContext): Promise<void> {
   const { data } = ctx.workspace();
-  const active = activeEventOf(data);
+  const active = activeEventOf(data.events);
   if (!active) return;
 
   // Totals come from the local data now and are not recomputed later.

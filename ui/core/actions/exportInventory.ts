@@ -1,6 +1,6 @@
-import type { WorkspaceState } from '../types';
+import type { WorkspaceState } from '../../domain/types';
 import { exportTextFile } from '../bridge';
-import { buildInventoryCsv, inventoryCsvName } from '../../features/reports/inventoryCsv';
+import { buildInventoryCsv, inventoryCsvName } from '../../domain/inventoryCsv';
 
 /**
  * Writes the inventory file from the latest committed workspace and

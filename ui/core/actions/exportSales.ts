@@ -1,6 +1,6 @@
-import type { WorkspaceState } from '../types';
+import type { WorkspaceState } from '../../domain/types';
 import { exportTextFile } from '../bridge';
-import { buildSalesCsv, salesCsvName } from '../../features/reports/salesCsv';
+import { buildSalesCsv, salesCsvName } from '../../domain/salesCsv';
 
 /**
  * Writes the sales file from the latest committed workspace and resolves

@@ -1,9 +1,7 @@
-import type { Branding, BrandingInput } from '../types';
+import { DEFAULT_ACCENT_COLOR, DEFAULT_PRIMARY_COLOR, DEFAULT_RECEIPT_FOOTER } from '../../domain/branding';
+import type { Branding, BrandingInput } from '../../domain/types';
 import type { ActionContext } from './actionContext';
 
-export const DEFAULT_PRIMARY_COLOR = '#5B5CFF';
-export const DEFAULT_ACCENT_COLOR = '#13B8FF';
-export const DEFAULT_RECEIPT_FOOTER = 'Thank you for your purchase!';
 
 function trimmed(value: string | null | undefined): string {
   return (value ?? '').trim();

@@ -1,4 +1,4 @@
-import type { Category, CategoryInput } from '../types';
+import type { Category, CategoryInput } from '../../domain/types';
 import { INVALID_NUMBER, optionalInteger, upsert } from './actionContext';
 import type { ActionContext } from './actionContext';
 

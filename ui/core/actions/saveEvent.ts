@@ -1,4 +1,4 @@
-import type { Event, EventInput } from '../types';
+import type { Event, EventInput } from '../../domain/types';
 import { INVALID_AMOUNT, INVALID_QUANTITY, optionalInteger, trimmedOrNull, upsert } from './actionContext';
 import type { ActionContext } from './actionContext';
 

@@ -1,5 +1,6 @@
-import type { EventExpense, ExpenseInput } from '../types';
-import { INVALID_AMOUNT, activeEventOf, requireInteger, trimmedOrNull, upsert } from './actionContext';
+import { activeEventOf } from '../../domain/activeEvent';
+import type { EventExpense, ExpenseInput } from '../../domain/types';
+import { INVALID_AMOUNT, requireInteger, trimmedOrNull, upsert } from './actionContext';
 import type { ActionContext } from './actionContext';
 
 export async function saveExpense(ctx: ActionContext, input: ExpenseInput): Promise<void> {
@@ -15,7 +16,7 @@ export async function saveExpense(ctx: ActionContext, input: ExpenseInput): Prom
   if (existing) {
     eventLocalId = existing.event_local_id;
   } else {
-    const active = activeEventOf(data);
+    const active = activeEventOf(data.events);
     if (!active) throw new Error('Start or open an event to add event expenses.');
     eventLocalId = active.local_id;
   }

@@ -1,4 +1,4 @@
-import type { Category, PendingChange, Product, ProductInput, StockAdjustment } from '../types';
+import type { Category, PendingChange, Product, ProductInput, StockAdjustment } from '../../domain/types';
 import {
   INVALID_AMOUNT,
   INVALID_NUMBER,

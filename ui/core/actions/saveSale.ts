@@ -1,13 +1,14 @@
-import type { Sale, SaleDraft, SaleItem } from '../types';
+import { activeEventOf } from '../../domain/activeEvent';
+import type { Sale, SaleDraft, SaleItem } from '../../domain/types';
 import {
   INVALID_AMOUNT,
   INVALID_QUANTITY,
-  activeEventOf,
+  
   requireInteger,
   trimmedOrNull,
 } from './actionContext';
 import type { ActionContext } from './actionContext';
-import { saleFigures } from './saleMath';
+import { saleFigures } from '../../domain/saleFigures';
 
 export async function saveSale(ctx: ActionContext, draft: SaleDraft): Promise<Sale> {
   const lines = draft.items ?? [];
@@ -22,7 +23,7 @@ export async function saveSale(ctx: ActionContext, draft: SaleDraft): Promise<Sa
   const { data } = ctx.workspace();
   const now = ctx.now();
   const figures = saleFigures(lines, requestedDiscount);
-  const activeEvent = activeEventOf(data);
+  const activeEvent = activeEventOf(data.events);
 
   const sale: Sale = {
     local_id: ctx.newId(),

@@ -1,5 +1,6 @@
-import type { Event } from '../types';
-import { activeEventOf, trimmedOrNull } from './actionContext';
+import { activeEventOf } from '../../domain/activeEvent';
+import type { Event } from '../../domain/types';
+import { trimmedOrNull } from './actionContext';
 import type { ActionContext } from './actionContext';
 
 export async function startEvent(
@@ -9,7 +10,7 @@ export async function startEvent(
   start: string,
 ): Promise<void> {
   const { data } = ctx.workspace();
-  if (activeEventOf(data)) throw new Error('Finish the active event before starting another.');
+  if (activeEventOf(data.events)) throw new Error('Finish the active event before starting another.');
   const eventName = (name ?? '').trim();
   if (eventName === '') throw new Error('Enter an event name.');
   // A date-time without a zone (as a datetime-local field gives it) is read

@@ -1,4 +1,4 @@
-import type { BusinessData, PendingChange, WorkspaceState } from '../types';
+import type { BusinessData, PendingChange, WorkspaceState } from '../../domain/types';
 import { emptyWorkspaceState } from '../workspace';
 import type { ActionContext } from './actionContext';
 

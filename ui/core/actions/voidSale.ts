@@ -1,4 +1,4 @@
-import type { SyncOperation } from '../types';
+import type { SyncOperation } from '../../domain/types';
 import type { ActionContext } from './actionContext';
 
 export async function voidSale(ctx: ActionContext, saleLocalId: string): Promise<void> {

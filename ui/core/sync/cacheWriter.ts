@@ -1,4 +1,4 @@
-import type { WorkspaceState } from '../types';
+import type { WorkspaceState } from '../../domain/types';
 
 /**
  * Writes the cache document. Held shut until start-up has read the stored

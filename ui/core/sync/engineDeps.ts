@@ -1,5 +1,5 @@
 import * as bridge from '../bridge';
-import type { WorkspaceState } from '../types';
+import type { WorkspaceState } from '../../domain/types';
 
 /** Everything the engine reaches outside itself; tests replace parts of it. */
 export interface EngineDeps {

@@ -1,4 +1,4 @@
-import type { SyncState, WorkspaceState } from '../types';
+import type { SyncState, WorkspaceState } from '../../domain/types';
 import { emptyWorkspaceState } from '../workspace';
 import type { CacheWriter } from './cacheWriter';
 

@@ -3,7 +3,7 @@ import { cloudRefusal, commandError, emptySnapshot, flush, testVendor } from '..
 import { engineForEachTest, flakyPushes, pushedTags, signedIn, tagged, tagsOf } from '../testing/syncFixtures';
 import { saveCategory } from '../actions/saveCategory';
 import { UNREADABLE_SIGN_IN_MESSAGE } from './syncTexts';
-import type { WorkspaceState } from '../types';
+import type { WorkspaceState } from '../../domain/types';
 import { emptyWorkspaceState } from '../workspace';
 
 const start = engineForEachTest();

@@ -1,6 +1,6 @@
 import { DEVICE_PLATFORM } from '../bridge';
 import type { LogoutOptions } from '../context';
-import type { Vendor } from '../types';
+import type { Vendor } from '../../domain/types';
 import { emptyWorkspaceState, isPlainObject } from '../workspace';
 import type { CacheWriter } from './cacheWriter';
 import type { DeviceInfo } from './deviceInfo';

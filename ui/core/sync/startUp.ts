@@ -1,6 +1,6 @@
 import { BUILT_IN_VERSION } from '../bridge';
 import { loadCacheDocument } from '../cacheDocument';
-import type { BusinessData, PendingChange } from '../types';
+import type { BusinessData, PendingChange } from '../../domain/types';
 import type { CacheWriter } from './cacheWriter';
 import type { DeviceInfo } from './deviceInfo';
 import type { EngineDeps } from './engineDeps';

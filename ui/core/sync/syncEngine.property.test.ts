@@ -13,8 +13,8 @@ import { saveProduct } from '../actions/saveProduct';
 import { saveSale } from '../actions/saveSale';
 import { startEvent } from '../actions/startEvent';
 import { voidSale } from '../actions/voidSale';
-import type { BusinessData, PendingChange } from '../types';
-import { RECORD_KEYS } from '../types';
+import type { BusinessData, PendingChange } from '../../domain/types';
+import { RECORD_KEYS } from '../../domain/types';
 import { emptyWorkspaceState, normaliseBusinessData } from '../workspace';
 
 // Random sequences of actions, runs, failed and delayed cloud replies. After

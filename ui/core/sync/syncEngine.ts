@@ -1,5 +1,5 @@
 import type { LogoutOptions } from '../context';
-import type { BusinessData, PendingChange, WorkspaceState } from '../types';
+import type { BusinessData, PendingChange, WorkspaceState } from '../../domain/types';
 import { CacheWriter } from './cacheWriter';
 import { DeviceInfo } from './deviceInfo';
 import { defaultDeps } from './engineDeps';

@@ -5,7 +5,7 @@ import { engineForEachTest, pushedTags, signedIn, tagged, tagsOf } from '../test
 import { adjustStock } from '../actions/adjustStock';
 import { saveCategory } from '../actions/saveCategory';
 import { UNREADABLE_SNAPSHOT_MESSAGE } from './syncTexts';
-import type { PendingChange, WorkspaceState } from '../types';
+import type { PendingChange, WorkspaceState } from '../../domain/types';
 
 const start = engineForEachTest();
 

@@ -1,5 +1,5 @@
 import { isUsableSnapshot } from '../cacheDocument';
-import type { PendingChange, Vendor, WorkspaceState } from '../types';
+import type { PendingChange, Vendor, WorkspaceState } from '../../domain/types';
 import { normaliseBusinessData } from '../workspace';
 import type { DeviceInfo } from './deviceInfo';
 import type { EngineDeps } from './engineDeps';

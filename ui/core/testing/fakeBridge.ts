@@ -1,6 +1,6 @@
 import { setActiveInvoke } from './installBridge';
 import { isPreview } from '../bridge';
-import type { Vendor } from '../types';
+import type { Vendor } from '../../domain/types';
 
 /**
  * A scriptable stand-in for the desktop shell's bridge: it records every

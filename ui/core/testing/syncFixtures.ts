@@ -2,7 +2,7 @@ import { commandError, testVendor } from './fakeBridge';
 import type { FakeBridge } from './fakeBridge';
 import { startEngine } from './engineHarness';
 import type { EngineHarness } from './engineHarness';
-import type { PendingChange, WorkspaceState } from '../types';
+import type { PendingChange, WorkspaceState } from '../../domain/types';
 import { emptyWorkspaceState } from '../workspace';
 
 // Shared set-ups of the sync engine's tests.

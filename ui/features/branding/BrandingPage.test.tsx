@@ -1,8 +1,8 @@
 import { act, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { removeBrandingLogo, StallwiseApiError, uploadBrandingLogo } from '../../core/bridge';
-import type { Branding } from '../../core/types';
-import { businessData, renderScreen } from '../inventory/renderScreen';
+import type { Branding } from '../../domain/types';
+import { businessData, renderScreen } from '../../test/renderScreen';
 import { BrandingPage } from './BrandingPage';
 import { buildBrandingForm, logoInitials } from './brandingForm';
 

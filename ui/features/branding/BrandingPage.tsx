@@ -4,7 +4,7 @@ import { Button } from '../../components/Button';
 import { ErrorNotice } from '../../components/ErrorNotice';
 import { Field } from '../../components/Field';
 import { PageHeader } from '../../components/PageHeader';
-import { removeBrandingLogo, uploadBrandingLogo } from '../../core/bridge';
+import { removeBrandingLogo, uploadBrandingLogo } from '../../core/desktop';
 import { useStallwise } from '../../core/useStallwise';
 import { failureMessage } from '../../lib/failureMessage';
 import {

@@ -1,5 +1,5 @@
-import { DEFAULT_ACCENT_COLOR, DEFAULT_PRIMARY_COLOR, DEFAULT_RECEIPT_FOOTER } from '../../core/actions/saveBranding';
-import type { Branding } from '../../core/types';
+import { DEFAULT_ACCENT_COLOR, DEFAULT_PRIMARY_COLOR, DEFAULT_RECEIPT_FOOTER } from '../../domain/branding';
+import type { Branding } from '../../domain/types';
 
 export const defaultBranding = {
   primary_color: DEFAULT_PRIMARY_COLOR,

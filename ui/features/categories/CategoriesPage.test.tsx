@@ -1,8 +1,8 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import type { Category } from '../../core/types';
-import { product } from '../inventory/fixtures';
-import { businessData, renderScreen } from '../inventory/renderScreen';
+import type { Category } from '../../domain/types';
+import { product } from '../../test/records';
+import { businessData, renderScreen } from '../../test/renderScreen';
 import { CategoriesPage } from './CategoriesPage';
 
 const rings: Category = { local_id: 'c1', name: 'Rings', active: true, sort_order: 0 };

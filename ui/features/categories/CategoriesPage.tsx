@@ -6,7 +6,7 @@ import { ErrorNotice } from '../../components/ErrorNotice';
 import { PageHeader } from '../../components/PageHeader';
 import { useStallwise } from '../../core/useStallwise';
 import { failureMessage } from '../../lib/failureMessage';
-import type { Category } from '../../core/types';
+import type { Category } from '../../domain/types';
 import { productCountFor, productCountText, sortCategories } from './categoryList';
 
 export function CategoriesPage() {

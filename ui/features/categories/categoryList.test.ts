@@ -1,5 +1,5 @@
-import type { Category } from '../../core/types';
-import { product } from '../inventory/fixtures';
+import type { Category } from '../../domain/types';
+import { product } from '../../test/records';
 import { productCountFor, productCountText, sortCategories } from './categoryList';
 
 const cat = (name: string, sort_order: number) => ({ local_id: name, name, active: true, sort_order }) as Category;

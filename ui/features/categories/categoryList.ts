@@ -1,4 +1,4 @@
-import type { Category, Product } from '../../core/types';
+import type { Category, Product } from '../../domain/types';
 
 /** Categories by `sort_order`, ties by name in locale order. */
 export function sortCategories(categories: readonly Category[]): Category[] {

@@ -1,7 +1,7 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import type { Event } from '../../core/types';
-import { businessData, renderScreen } from '../inventory/renderScreen';
+import type { Event } from '../../domain/types';
+import { businessData, renderScreen } from '../../test/renderScreen';
 import { DashboardPage } from './DashboardPage';
 
 const live: Event = {

@@ -14,12 +14,12 @@ import {
   TriangleAlert,
   WalletCards,
 } from 'lucide-react';
-import { Link } from '../../app/router';
+import { Link } from '../../components/router';
 import { Button } from '../../components/Button';
 import { MetricCard } from '../../components/MetricCard';
 import { PageHeader } from '../../components/PageHeader';
 import { useStallwise } from '../../core/useStallwise';
-import type { Event } from '../../core/types';
+import type { Event } from '../../domain/types';
 import { formatDate, formatMoney } from '../../lib/format';
 import { submitForm } from '../../lib/submitForm';
 import { dashboardSummary, latestCompletedEvent, localDateTimeText, type DashboardSummary } from './dashboardSummary';

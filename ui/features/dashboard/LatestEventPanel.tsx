@@ -1,9 +1,9 @@
 import { ArrowRight, CalendarDays } from 'lucide-react';
-import { Link } from '../../app/router';
+import { Link } from '../../components/router';
 import { Badge } from '../../components/Badge';
 import { Button } from '../../components/Button';
 import { EmptyState } from '../../components/EmptyState';
-import type { Event } from '../../core/types';
+import type { Event } from '../../domain/types';
 import { formatDate, formatMoney } from '../../lib/format';
 
 export interface LatestEventPanelProps {

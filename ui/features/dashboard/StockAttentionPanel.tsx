@@ -1,5 +1,5 @@
 import { ArrowRight, PackageX, TriangleAlert } from 'lucide-react';
-import { Link } from '../../app/router';
+import { Link } from '../../components/router';
 
 export interface StockAttentionPanelProps {
   low: number;

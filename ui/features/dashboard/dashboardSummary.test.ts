@@ -1,5 +1,5 @@
-import type { BusinessData, Event, Sale, SaleItem, EventExpense } from '../../core/types';
-import { product } from '../inventory/fixtures';
+import type { BusinessData, Event, Sale, SaleItem, EventExpense } from '../../domain/types';
+import { product } from '../../test/records';
 import { dashboardSummary, latestCompletedEvent, localDateTimeText } from './dashboardSummary';
 
 const now = new Date(2026, 5, 15, 10, 0); // 15 June 2026, local time

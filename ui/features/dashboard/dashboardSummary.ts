@@ -1,6 +1,6 @@
-import type { BusinessData, Event } from '../../core/types';
+import type { BusinessData, Event } from '../../domain/types';
 import { percentOf } from '../../lib/format';
-import { isLowStock, isOutOfStock, stockOf } from '../inventory/stock';
+import { isLowStock, isOutOfStock, stockOf } from '../../domain/stock';
 
 export interface DashboardSummary {
   inventoryValue: number;

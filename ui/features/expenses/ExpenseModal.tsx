@@ -4,10 +4,10 @@ import { Field } from '../../components/Field';
 import { FormActions } from '../../components/FormActions';
 import { Modal } from '../../components/Modal';
 import { MoneyInput } from '../../components/MoneyInput';
-import type { EventExpense, ExpenseInput } from '../../core/types';
+import type { EventExpense, ExpenseInput } from '../../domain/types';
 import { toCents } from '../../lib/format';
 import { submitForm } from '../../lib/submitForm';
-import { centsToPlainText } from '../inventory/moneyText';
+import { centsToPlainText } from '../../domain/moneyText';
 import { categoryOptions, expenseCategories, expenseDateText, noonOfLocalDate } from './expenseList';
 
 export interface ExpenseModalProps {

@@ -1,7 +1,7 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import type { Event, EventExpense } from '../../core/types';
-import { businessData, renderScreen } from '../inventory/renderScreen';
+import type { Event, EventExpense } from '../../domain/types';
+import { businessData, renderScreen } from '../../test/renderScreen';
 import { ExpensesPage } from './ExpensesPage';
 
 const active: Event = {

@@ -6,7 +6,7 @@ import { EmptyState } from '../../components/EmptyState';
 import { MetricCard } from '../../components/MetricCard';
 import { PageHeader } from '../../components/PageHeader';
 import { useStallwise } from '../../core/useStallwise';
-import type { EventExpense } from '../../core/types';
+import type { EventExpense } from '../../domain/types';
 import { formatDate, formatMoney } from '../../lib/format';
 import { ExpenseModal } from './ExpenseModal';
 import { listExpenses, summariseExpenses } from './expenseList';

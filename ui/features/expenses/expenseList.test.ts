@@ -1,4 +1,4 @@
-import type { EventExpense } from '../../core/types';
+import type { EventExpense } from '../../domain/types';
 import {
   categoryOptions,
   expenseCategories,

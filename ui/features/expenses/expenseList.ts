@@ -1,4 +1,4 @@
-import type { Event, EventExpense } from '../../core/types';
+import type { Event, EventExpense } from '../../domain/types';
 
 export const expenseCategories = [
   'Booth Fee',

@@ -1,9 +1,9 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import type { StockAdjustment } from '../../core/types';
-import { product } from './fixtures';
+import type { StockAdjustment } from '../../domain/types';
+import { product } from '../../test/records';
 import { InventoryPage } from './InventoryPage';
-import { businessData, renderScreen } from './renderScreen';
+import { businessData, renderScreen } from '../../test/renderScreen';
 
 const ring = product({ local_id: 'ring', name: 'Ring', category: 'Rings', current_stock: 7, price_cents: 125000, cost_cents: 0 });
 const loose = product({ local_id: 'loose', name: 'Sticker', track_stock: false, current_stock: null });

@@ -21,13 +21,13 @@ import { MetricCard } from '../../components/MetricCard';
 import { PageHeader } from '../../components/PageHeader';
 import { SegmentedControl } from '../../components/SegmentedControl';
 import { useStallwise } from '../../core/useStallwise';
-import type { Product } from '../../core/types';
+import type { Product } from '../../domain/types';
 import { failureMessage } from '../../lib/failureMessage';
 import { formatMoney } from '../../lib/format';
 import { filterInventory, inventorySummary, type StockFilter } from './inventory';
 import { ProductFormModal } from './ProductFormModal';
 import { StockAdjustmentModal } from './StockAdjustmentModal';
-import { effectiveCategoryFilter, productCategoryNames, stockOf, stockStatus } from './stock';
+import { effectiveCategoryFilter, productCategoryNames, stockOf, stockStatus } from '../../domain/stock';
 
 type ProductTarget = { kind: 'closed' } | { kind: 'new' } | { kind: 'edit'; product: Product };
 

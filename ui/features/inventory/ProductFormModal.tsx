@@ -4,10 +4,10 @@ import { Field } from '../../components/Field';
 import { FormActions } from '../../components/FormActions';
 import { Modal } from '../../components/Modal';
 import { MoneyInput } from '../../components/MoneyInput';
-import type { Product, ProductInput } from '../../core/types';
+import type { Product, ProductInput } from '../../domain/types';
 import { toCents } from '../../lib/format';
 import { submitForm } from '../../lib/submitForm';
-import { centsToPlainText } from './moneyText';
+import { centsToPlainText } from '../../domain/moneyText';
 
 export interface ProductFormModalProps {
   open: boolean;

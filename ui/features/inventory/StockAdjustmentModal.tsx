@@ -5,10 +5,10 @@ import { Field } from '../../components/Field';
 import { FormActions } from '../../components/FormActions';
 import { Modal } from '../../components/Modal';
 import { SegmentedControl } from '../../components/SegmentedControl';
-import type { Product, StockAdjustment } from '../../core/types';
+import type { Product, StockAdjustment } from '../../domain/types';
 import { submitForm } from '../../lib/submitForm';
 import { defaultStockReason, recentAdjustments, stockChange, type StockMode } from './inventory';
-import { stockOf } from './stock';
+import { stockOf } from '../../domain/stock';
 
 export interface StockAdjustmentModalProps {
   product: Product | null;

@@ -1,7 +1,7 @@
 import { filterInventory, inventorySummary, recentAdjustments, stockChange, type StockFilter } from './inventory';
-import { product } from './fixtures';
-import { centsToPlainText } from './moneyText';
-import type { StockAdjustment } from '../../core/types';
+import { product } from '../../test/records';
+import { centsToPlainText } from '../../domain/moneyText';
+import type { StockAdjustment } from '../../domain/types';
 
 const bracelet = product({ name: 'Bracelet', category: 'Accessories', current_stock: 10, price_cents: 1000, cost_cents: 400 });
 const ring = product({ name: 'Ring', category: 'Rings', current_stock: 5, low_stock_at: 5 });

@@ -1,5 +1,5 @@
-import type { Product, StockAdjustment } from '../../core/types';
-import { isLowStock, isOutOfStock, stockOf } from './stock';
+import type { Product, StockAdjustment } from '../../domain/types';
+import { isLowStock, isOutOfStock, stockOf } from '../../domain/stock';
 
 export interface InventorySummary {
   value: number;

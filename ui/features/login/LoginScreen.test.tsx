@@ -1,5 +1,5 @@
 import { act, fireEvent, screen } from '@testing-library/react';
-import { renderWithStallwise } from '../../core/testing/renderWithStallwise';
+import { renderWithStallwise } from '../../test/renderWithStallwise';
 import { LoginScreen } from './LoginScreen';
 
 function fill(email: string, password: string) {

@@ -1,8 +1,8 @@
 import { act, fireEvent, screen } from '@testing-library/react';
-import { makeStallwiseValue, renderWithStallwise } from '../../core/testing/renderWithStallwise';
+import { makeStallwiseValue, renderWithStallwise } from '../../test/renderWithStallwise';
 import { StallwiseContext } from '../../core/StallwiseContext';
 import { ReportsPage } from './ReportsPage';
-import { businessData, event, localIso, sale } from './fixtures';
+import { businessData, event, localIso, sale } from '../../test/records';
 
 const now = new Date();
 const thisMonth = (day: number, hour = 12) => localIso(now.getFullYear(), now.getMonth() + 1, day, hour);

@@ -16,11 +16,10 @@ import { EmptyState } from '../../components/EmptyState';
 import { ErrorNotice } from '../../components/ErrorNotice';
 import { MetricCard } from '../../components/MetricCard';
 import { PageHeader } from '../../components/PageHeader';
-import { exportTextFile } from '../../core/bridge';
+import { exportDetailedReport } from '../../core/desktop';
 import { useStallwise } from '../../core/useStallwise';
 import { failureMessage } from '../../lib/failureMessage';
 import { formatDate, formatMoney, percentOf } from '../../lib/format';
-import { buildDetailedReportCsv, detailedReportCsvName } from './detailedReportCsv';
 import {
   buildReportSummary,
   localDateKey,
@@ -28,7 +27,7 @@ import {
   type PaymentFilter,
   type ReportFilter,
   type ReportScope,
-} from './reportSummary';
+} from '../../domain/reportSummary';
 import { chartBars } from './chartBars';
 
 /** Noon of a local calendar day, so the shown date never slips across midnight. */
@@ -70,13 +69,10 @@ export function ReportsPage() {
   const update = (change: Partial<ReportFilter>) => setFilter((current) => ({ ...current, ...change }));
 
   // A cancelled save dialog resolves with null and stays silent.
-  const exportDetailedReport = async () => {
+  const exportReport = async () => {
     setExportError('');
     try {
-      await exportTextFile(
-        detailedReportCsvName(filter),
-        buildDetailedReportCsv(data, filter, summary, new Date()),
-      );
+      await exportDetailedReport(data, filter, summary);
     } catch (failure) {
       setExportError(failureMessage(failure, 'The report could not be exported.'));
     }
@@ -92,7 +88,7 @@ export function ReportsPage() {
         title="Reports"
         description="Filter performance by date, event, and payment method, then export every underlying record."
         actions={
-          <Button variant="secondary" type="button" onClick={() => void exportDetailedReport()}>
+          <Button variant="secondary" type="button" onClick={() => void exportReport()}>
             <ArrowDownToLine size={17} /> Export detailed report
           </Button>
         }

@@ -1,4 +1,4 @@
-import type { ChartDay } from './reportSummary';
+import type { ChartDay } from '../../domain/reportSummary';
 
 export interface ChartBar {
   date: string;

@@ -3,7 +3,7 @@ import { Download, Trash2 } from 'lucide-react';
 import { Button } from '../../components/Button';
 import { ErrorNotice } from '../../components/ErrorNotice';
 import { Modal } from '../../components/Modal';
-import type { Sale } from '../../core/types';
+import type { Sale } from '../../domain/types';
 import { useStallwise } from '../../core/useStallwise';
 import { failureMessage } from '../../lib/failureMessage';
 import { formatDate, formatMoney } from '../../lib/format';

@@ -1,8 +1,8 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import type { Branding } from '../../core/types';
-import { businessData, renderScreen } from '../inventory/renderScreen';
-import { event, item, sale } from '../reports/fixtures';
+import type { Branding } from '../../domain/types';
+import { businessData, renderScreen } from '../../test/renderScreen';
+import { event, item, sale } from '../../test/records';
 import { saveReceiptPdf } from './receiptPdf';
 import { SalesHistoryPage } from './SalesHistoryPage';
 

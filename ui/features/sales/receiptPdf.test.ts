@@ -4,8 +4,8 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { jsPDF } from 'jspdf';
-import type { Branding } from '../../core/types';
-import { event as makeEvent, item as makeItem, sale as makeSale } from '../reports/fixtures';
+import type { Branding } from '../../domain/types';
+import { event as makeEvent, item as makeItem, sale as makeSale } from '../../test/records';
 import { drawReceipt, type JsPdfConstructor, type ReceiptRequest } from './receiptPdf';
 
 // The receipt is checked the way a reader sees it: the PDF is written to a

@@ -1,6 +1,6 @@
 import type { jsPDF } from 'jspdf';
-import { exportBinaryFile } from '../../core/bridge';
-import type { Branding, Event, Sale, SaleItem } from '../../core/types';
+import { exportBinaryFile } from '../../core/desktop';
+import type { Branding, Event, Sale, SaleItem } from '../../domain/types';
 import { preloadDependencies } from '../../lib/preloadDependencies';
 import {
   formatReceiptMoney,

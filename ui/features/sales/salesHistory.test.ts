@@ -1,4 +1,4 @@
-import { event, item, sale } from '../reports/fixtures';
+import { event, item, sale } from '../../test/records';
 import { listSales, shortSaleNumber, summariseSales, type SaleFilter } from './salesHistory';
 
 const events = [event({ local_id: 'e1', event_name: 'Spring Bazaar' })];

@@ -1,4 +1,4 @@
-import type { BusinessData, Event, Sale, SaleItem } from '../../core/types';
+import type { BusinessData, Event, Sale, SaleItem } from '../../domain/types';
 
 export type SaleFilter = 'all' | 'business' | 'event';
 

@@ -1,8 +1,8 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import type { Event, Sale, SaleDraft } from '../../core/types';
-import { product } from '../inventory/fixtures';
-import { businessData, renderScreen } from '../inventory/renderScreen';
+import type { Event, Sale, SaleDraft } from '../../domain/types';
+import { product } from '../../test/records';
+import { businessData, renderScreen } from '../../test/renderScreen';
 import { SellPage } from './SellPage';
 
 const ring = product({ local_id: 'ring', name: 'Ring', category: 'Rings', current_stock: 2, price_cents: 100000, cost_cents: 40000 });

@@ -22,10 +22,10 @@ import { MoneyInput } from '../../components/MoneyInput';
 import { PageHeader } from '../../components/PageHeader';
 import { SegmentedControl } from '../../components/SegmentedControl';
 import { useStallwise } from '../../core/useStallwise';
-import type { PaymentMethod, Product } from '../../core/types';
+import type { PaymentMethod, Product } from '../../domain/types';
 import { formatMoney, toCents } from '../../lib/format';
 import { submitForm } from '../../lib/submitForm';
-import { effectiveCategoryFilter, productCategoryNames, stockOf } from '../inventory/stock';
+import { effectiveCategoryFilter, productCategoryNames, stockOf } from '../../domain/stock';
 import {
   cannotPick,
   cappedDiscount,

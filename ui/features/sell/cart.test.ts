@@ -1,4 +1,4 @@
-import { product } from '../inventory/fixtures';
+import { product } from '../../test/records';
 import {
   cannotPick,
   cappedDiscount,

@@ -1,5 +1,5 @@
-import type { Product } from '../../core/types';
-import { stockOf } from '../inventory/stock';
+import type { Product } from '../../domain/types';
+import { stockOf } from '../../domain/stock';
 
 /** One line of the cart; name and prices are copied when the line is made. */
 export interface CartLine {

@@ -1,8 +1,8 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { openExternalUrl } from '../../core/bridge';
-import type { Branding } from '../../core/types';
-import { businessData, renderScreen } from '../inventory/renderScreen';
+import type { Branding } from '../../domain/types';
+import { businessData, renderScreen } from '../../test/renderScreen';
 import { SettingsPage } from './SettingsPage';
 
 vi.mock('../../core/bridge', async (original) => ({

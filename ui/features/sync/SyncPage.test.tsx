@@ -1,5 +1,5 @@
 import { fireEvent, screen } from '@testing-library/react';
-import { renderWithStallwise } from '../../core/testing/renderWithStallwise';
+import { renderWithStallwise } from '../../test/renderWithStallwise';
 import { emptyWorkspaceState } from '../../core/workspace';
 import type { StallwiseContextValue } from '../../core/context';
 import { SyncPage } from './SyncPage';

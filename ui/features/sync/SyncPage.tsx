@@ -2,7 +2,7 @@ import { Check, Cloud, CloudDownload, HardDrive, LoaderCircle, RefreshCw, Shield
 import { Button } from '../../components/Button';
 import { PageHeader } from '../../components/PageHeader';
 import { useStallwise } from '../../core/useStallwise';
-import type { SyncState } from '../../core/types';
+import type { SyncState } from '../../domain/types';
 import { formatDate } from '../../lib/format';
 
 function OrbitIcon({ state }: { state: SyncState }) {

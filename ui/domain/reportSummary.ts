@@ -1,5 +1,5 @@
-import type { BusinessData, EventExpense, Sale, SaleItem } from '../../core/types';
-import { percentOf } from '../../lib/format';
+import type { BusinessData, EventExpense, Sale, SaleItem } from './types';
+import { percentOf } from '../lib/format';
 
 export type ReportScope = 'all' | 'business' | `event:${string}`;
 export type PaymentFilter = 'all' | 'cash' | 'bank';

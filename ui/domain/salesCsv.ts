@@ -1,4 +1,4 @@
-import type { Event, Sale } from '../../core/types';
+import type { Event, Sale } from './types';
 import { money, renderCsv, type CsvRow } from './csvRows';
 import { utcDateKey } from './exportDates';
 

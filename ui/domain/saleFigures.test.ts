@@ -1,4 +1,4 @@
-import { saleFigures } from './saleMath';
+import { saleFigures } from './saleFigures';
 
 const line = (price_cents: number, quantity = 1, cost_cents = 0) => ({
   name: 'x',

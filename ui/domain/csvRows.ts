@@ -1,4 +1,4 @@
-import { csvField, csvTextField } from '../../lib/format';
+import { csvField, csvTextField } from '../lib/format';
 import { centsToFixed } from './reportSummary';
 
 /**

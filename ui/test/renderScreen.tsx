@@ -1,11 +1,12 @@
 import { render } from '@testing-library/react';
 import type { ReactElement } from 'react';
-import { BrowserRouter } from '../../app/router';
-import type { StallwiseContextValue } from '../../core/context';
-import { StallwiseContext } from '../../core/StallwiseContext';
-import { makeStallwiseValue } from '../../core/testing/renderWithStallwise';
-import type { BusinessData } from '../../core/types';
-import { emptyWorkspaceState } from '../../core/workspace';
+import { activeEventOf } from '../domain/activeEvent';
+import { BrowserRouter } from '../components/router';
+import type { StallwiseContextValue } from '../core/context';
+import { StallwiseContext } from '../core/StallwiseContext';
+import { makeStallwiseValue } from './renderWithStallwise';
+import type { BusinessData } from '../domain/types';
+import { emptyWorkspaceState } from '../core/workspace';
 
 export function businessData(fields: Partial<BusinessData> = {}): BusinessData {
   return { ...emptyWorkspaceState().data, ...fields };
@@ -32,7 +33,7 @@ export function renderScreen(ui: ReactElement, value: Partial<StallwiseContextVa
     update(fields: Partial<StallwiseContextValue>) {
       current = { ...current, ...fields };
       if (fields.data && !('activeEvent' in fields)) {
-        current.activeEvent = fields.data.events.find((event) => event.status === 'active') ?? null;
+        current.activeEvent = activeEventOf(fields.data.events);
       }
       result.rerender(tree(current));
     },

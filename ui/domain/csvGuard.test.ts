@@ -6,7 +6,7 @@ import { buildInventoryCsv } from './inventoryCsv';
 import { buildSalesCsv } from './salesCsv';
 import { buildDetailedReportCsv } from './detailedReportCsv';
 import { buildReportSummary, type ReportFilter } from './reportSummary';
-import { businessData, event, expense, item, localIso, product, sale } from './fixtures';
+import { businessData, event, expense, item, localIso, product, sale } from '../test/records';
 
 // The files are read back with Python's csv module in strict mode, the way a
 // careful reader outside this program sees them; all files in one run

@@ -1,4 +1,4 @@
-import type { Product } from '../../core/types';
+import type { Product } from './types';
 
 type StockFields = Pick<Product, 'current_stock' | 'track_stock' | 'low_stock_at'>;
 

@@ -1,5 +1,5 @@
 import { effectiveCategoryFilter, productCategoryNames, stockStatus } from './stock';
-import { product } from './fixtures';
+import { product } from '../test/records';
 
 test.each([
   ['untracked, no stock', { track_stock: false, current_stock: null }, 'untracked'],

@@ -1,5 +1,5 @@
-import type { BusinessData, Event, EventExpense, Sale, SaleItem } from '../../core/types';
-import { emptyWorkspaceState } from '../../core/workspace';
+import type { BusinessData, Event, EventExpense, Product, Sale, SaleItem } from '../domain/types';
+import { emptyWorkspaceState } from '../core/workspace';
 
 // Small record builders for report and export tests.
 
@@ -64,7 +64,23 @@ export function businessData(overrides: Partial<BusinessData> = {}): BusinessDat
   return { ...emptyWorkspaceState().data, ...overrides };
 }
 
-export { product } from '../inventory/fixtures';
+/** A stored product with the defaults an action would write; tests override what matters. */
+export function product(overrides: Partial<Product> = {}): Product {
+  return {
+    local_id: overrides.local_id ?? `p-${Math.random().toString(36).slice(2)}`,
+    name: 'Bracelet',
+    category: null,
+    price_cents: 0,
+    cost_cents: 0,
+    active: true,
+    sort_order: 0,
+    track_stock: true,
+    low_stock_at: 5,
+    current_stock: 0,
+    updated_at: '2026-01-01T00:00:00.000Z',
+    ...overrides,
+  } as Product;
+}
 
 /** A local moment as its ISO text. */
 export const localIso = (y: number, m: number, d: number, h = 12, min = 0, s = 0, ms = 0) =>

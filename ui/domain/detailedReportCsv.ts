@@ -1,4 +1,4 @@
-import type { BusinessData } from '../../core/types';
+import type { BusinessData } from './types';
 import { scopeTitle, type ReportFilter, type ReportSummary } from './reportSummary';
 import { money, renderCsv, type CsvRow } from './csvRows';
 import { enPkDateTime } from './exportDates';

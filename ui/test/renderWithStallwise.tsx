@@ -2,20 +2,17 @@ import { render } from '@testing-library/react';
 import type { RenderResult } from '@testing-library/react';
 import type { ReactElement } from 'react';
 import { vi } from 'vitest';
-import type { StallwiseContextValue } from '../context';
-import { StallwiseContext } from '../StallwiseContext';
-import { emptyWorkspaceState } from '../workspace';
-import type { BusinessData, Event, Sale } from '../types';
+import type { StallwiseContextValue } from '../core/context';
+import { StallwiseContext } from '../core/StallwiseContext';
+import { emptyWorkspaceState } from '../core/workspace';
+import { activeEventOf } from '../domain/activeEvent';
+import type { Sale } from '../domain/types';
 
 export interface RenderWithStallwiseOptions {
   /** Context keys to use instead of the defaults. */
   value?: Partial<StallwiseContextValue>;
   /** The address the page is at while it renders (default: unchanged). */
   path?: string;
-}
-
-function firstActiveEvent(data: BusinessData): Event | null {
-  return data.events.find((event) => event.status === 'active') ?? null;
 }
 
 function placeholderSale(): Sale {
@@ -48,7 +45,7 @@ export function makeStallwiseValue(overrides: Partial<StallwiseContextValue> = {
     authenticated: true,
     vendor: null,
     data,
-    activeEvent: firstActiveEvent(data),
+    activeEvent: activeEventOf(data.events),
     syncState: 'idle',
     syncMessage: 'Ready',
     lastSyncedAt: null,

@@ -1,4 +1,4 @@
-import type { Product } from '../../core/types';
+import type { Product } from './types';
 import { money, renderCsv, type CsvRow } from './csvRows';
 import { utcDateKey } from './exportDates';
 

@@ -1,5 +1,5 @@
 import { buildReportSummary, centsToFixed, dayBound, localDateKey, scopeTitle, type ReportFilter } from './reportSummary';
-import { businessData, event, expense, item, localIso, sale } from './fixtures';
+import { businessData, event, expense, item, localIso, sale } from '../test/records';
 
 const march: ReportFilter = { scope: 'all', startDate: '2026-03-01', endDate: '2026-03-31', payment: 'all' };
 

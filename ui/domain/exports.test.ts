@@ -2,7 +2,7 @@ import { buildInventoryCsv, inventoryCsvName } from './inventoryCsv';
 import { buildSalesCsv, salesCsvName } from './salesCsv';
 import { buildDetailedReportCsv, detailedReportCsvName } from './detailedReportCsv';
 import { buildReportSummary, type ReportFilter } from './reportSummary';
-import { businessData, event, expense, item, localIso, product, sale } from './fixtures';
+import { businessData, event, expense, item, localIso, product, sale } from '../test/records';
 
 test('inventory file: quoting, tracking, archived products, formula guard', () => {
   const text = buildInventoryCsv([
