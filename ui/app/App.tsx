@@ -1,4 +1,4 @@
-import { useStallwise } from '../core/useStallwise';
+import { useStallwiseState } from '../core/useStallwise';
 import { LoginScreen } from '../features/login/LoginScreen';
 import { AppRoutes } from './AppRoutes';
 import { AppShell } from './AppShell';
@@ -6,7 +6,7 @@ import { Splash } from './Splash';
 
 /** The start-up gate: splash until the workspace is loaded, then sign-in or the frame. */
 export function App() {
-  const { ready, authenticated } = useStallwise();
+  const { ready, authenticated } = useStallwiseState('ready', 'authenticated');
   if (!ready) return <Splash />;
   if (!authenticated) return <LoginScreen />;
   return (

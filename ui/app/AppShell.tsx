@@ -13,7 +13,7 @@ import {
   X,
 } from 'lucide-react';
 import logoUrl from '../../images/stallwise-logo.png';
-import { useStallwise } from '../core/useStallwise';
+import { useStallwiseActions, useStallwiseSelector, useStallwiseState } from '../core/useStallwise';
 import type { SyncState } from '../domain/types';
 import { failureMessage, SOMETHING_WENT_WRONG } from '../lib/failureMessage';
 import { initialsOf } from '../lib/format';
@@ -36,7 +36,14 @@ function SyncIcon({ state }: { state: SyncState }) {
 
 /** The frame around every signed-in screen: sidebar, top bar, account menu. */
 export function AppShell({ children }: { children?: ReactNode }) {
-  const { vendor, data, syncState, syncMessage, pendingCount, refresh, logout } = useStallwise();
+  const { vendor, syncState, syncMessage, pendingCount } = useStallwiseState(
+    'vendor',
+    'syncState',
+    'syncMessage',
+    'pendingCount',
+  );
+  const branding = useStallwiseSelector((state) => state.data.branding);
+  const { refresh, logout } = useStallwiseActions();
   const [drawerOpen, setDrawerOpen] = useState(false);
   const [menuOpen, setMenuOpen] = useState(false);
   // A refused sign-out (changes still queued) is shown in the menu; the next
@@ -46,7 +53,6 @@ export function AppShell({ children }: { children?: ReactNode }) {
   // While a guarded sign-out first tries to deliver the queue, a second click waits.
   const [signingOut, setSigningOut] = useState(false);
 
-  const branding = data.branding;
   const displayName = displayNameOf(branding?.business_name, vendor?.business_name);
   const brandStyle = {
     '--brand-primary': brandColour(branding?.primary_color, DEFAULT_BRAND_PRIMARY),

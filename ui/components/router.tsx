@@ -26,29 +26,13 @@ function currentPath(): string {
   return window.location.pathname || '/';
 }
 
-/** Pushes (or replaces) a history entry for `to` unless it is already the
- *  current path. The router listens through `setPath`; outside a mounted
- *  router only the history changes. */
-let activeSetPath: ((path: string) => void) | null = null;
-
-export function navigate(to: string, replace = false): void {
-  if (to === window.location.pathname) return;
-  if (replace) window.history.replaceState({}, '', to);
-  else window.history.pushState({}, '', to);
-  activeSetPath?.(to);
-}
-
 export function BrowserRouter({ children }: { children?: ReactNode }) {
   const [path, setPath] = useState(currentPath);
 
   useEffect(() => {
     const onPopState = () => setPath(currentPath());
     window.addEventListener('popstate', onPopState);
-    activeSetPath = setPath;
-    return () => {
-      window.removeEventListener('popstate', onPopState);
-      if (activeSetPath === setPath) activeSetPath = null;
-    };
+    return () => window.removeEventListener('popstate', onPopState);
   }, []);
 
   const routerNavigate = useCallback((to: string, replace = false) => {

@@ -3,7 +3,7 @@ import { createFakeBridge, flush, testVendor } from './testing/fakeBridge';
 import { act, render, screen } from '@testing-library/react';
 import { StrictMode, useEffect } from 'react';
 import { StallwiseProvider } from './StallwiseProvider';
-import { useStallwise } from './useStallwise';
+import { useStallwise, useStallwiseActions, useStallwiseState } from './useStallwise';
 import type { StallwiseContextValue } from './context';
 import { emptyWorkspaceState } from './workspace';
 
@@ -84,5 +84,48 @@ describe('StallwiseProvider', () => {
     await flush();
     expect(fake.requests()).toEqual([]);
     expect(seen.every((value) => !value.ready)).toBe(true);
+  });
+
+  it('re-renders a component only when what it reads changes', async () => {
+    const fake = createFakeBridge();
+    fake.credential = { token: 'tok', vendorId: '1' };
+    const renders = { login: 0, pending: 0, whole: 0 };
+    let saveSale: ReturnType<typeof useStallwiseActions>['saveSale'] | null = null;
+    function ReadsLogin() {
+      const { login } = useStallwiseActions();
+      renders.login += 1;
+      return <span>{typeof login}</span>;
+    }
+    function ReadsPendingCount() {
+      const { pendingCount } = useStallwiseState('pendingCount');
+      saveSale = useStallwiseActions().saveSale;
+      renders.pending += 1;
+      return <span>pending {pendingCount}</span>;
+    }
+    function ReadsEverything() {
+      useStallwise();
+      renders.whole += 1;
+      return null;
+    }
+    render(
+      <StallwiseProvider>
+        <ReadsLogin />
+        <ReadsPendingCount />
+        <ReadsEverything />
+      </StallwiseProvider>,
+    );
+    await act(() => flush());
+    const before = { ...renders };
+
+    await act(async () => {
+      await saveSale?.({ items: [{ name: 'Charm', quantity: 1, price_cents: 500, cost_cents: 100 }], payment_method: 'cash' });
+    });
+    expect(fake.requests('POST /sync')).toHaveLength(1);
+    // The sale is queued, pushed and pulled: several commits, each a new state.
+    expect(renders.whole - before.whole).toBeGreaterThanOrEqual(3);
+    // The queue went from 0 to 1 and back to 0.
+    expect(renders.pending - before.pending).toBe(2);
+    expect(screen.getByText('pending 0')).toBeInTheDocument();
+    expect(renders.login).toBe(1);
   });
 });

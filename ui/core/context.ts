@@ -1,17 +1,5 @@
-import type {
-  BrandingInput,
-  BusinessData,
-  CategoryInput,
-  Event,
-  EventInput,
-  ExpenseInput,
-  IsoText,
-  ProductInput,
-  Sale,
-  SaleDraft,
-  SyncState,
-  Vendor,
-} from '../domain/types';
+import type { BusinessData, Event, IsoText, SyncState, Vendor } from '../domain/types';
+import type { BusinessActions } from './actions/registry';
 
 export interface LogoutOptions {
   /**
@@ -22,8 +10,8 @@ export interface LogoutOptions {
   discardPending?: boolean;
 }
 
-/** What every screen reads through `useStallwise`. */
-export interface StallwiseContextValue {
+/** The provider's state: what screens read, each key changing on its own. */
+export interface StallwiseState {
   ready: boolean;
   authenticated: boolean;
   vendor: Vendor | null;
@@ -35,25 +23,25 @@ export interface StallwiseContextValue {
   pendingCount: number;
   /** Why the last sync run failed; null once a run succeeds or the session changes. */
   lastSyncError: string | null;
+}
 
+export interface SessionActions {
   login(email: string, password: string): Promise<void>;
   logout(options?: LogoutOptions): Promise<void>;
   refresh(): Promise<void>;
+}
 
-  saveProduct(input: ProductInput, openingStock?: number): Promise<void>;
-  adjustStock(productLocalId: string, change: number, reason: string): Promise<void>;
-  saveSale(draft: SaleDraft): Promise<Sale>;
-  voidSale(saleLocalId: string): Promise<void>;
-  saveExpense(input: ExpenseInput): Promise<void>;
-  deleteExpense(expenseLocalId: string): Promise<void>;
-  saveBranding(input: BrandingInput): Promise<void>;
-  saveCategory(input: CategoryInput): Promise<void>;
-  deleteCategory(categoryLocalId: string): Promise<void>;
-  startEvent(name: string, location: string, start: string): Promise<void>;
-  saveEvent(input: EventInput): Promise<void>;
-  completeActiveEvent(): Promise<void>;
+/** Every action; each keeps its identity for the provider's whole life. */
+export type StallwiseActions = SessionActions & BusinessActions;
 
-  /** Resolve with the saved path, or null when the vendor cancels the dialog. */
-  exportInventory(): Promise<string | null>;
-  exportSales(): Promise<string | null>;
+/** What every screen reads through `useStallwise`: the state and all actions. */
+export type StallwiseContextValue = StallwiseState & StallwiseActions;
+
+/**
+ * The state as React reads it through `useSyncExternalStore`: `getState`
+ * returns the same object until something changes, and a new one after.
+ */
+export interface StallwiseStateStore {
+  subscribe(listener: () => void): () => void;
+  getState(): StallwiseState;
 }

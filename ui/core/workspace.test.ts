@@ -1,5 +1,5 @@
 import { isUsableSnapshot, loadCacheDocument } from './cacheDocument';
-import { emptyBusinessData, emptyWorkspaceState, normaliseBusinessData } from './workspace';
+import { emptyWorkspaceState, normaliseBusinessData } from './workspace';
 
 const SEVEN_EMPTY = {
   events: [],
@@ -12,14 +12,13 @@ const SEVEN_EMPTY = {
 };
 
 describe('empty values', () => {
-  it('never share arrays between states or with the template', () => {
+  it('never share arrays between states', () => {
     const a = emptyWorkspaceState();
     const b = emptyWorkspaceState();
     a.data.products.push({} as never);
     a.pending.push({});
     expect(b.data.products).toEqual([]);
     expect(b.pending).toEqual([]);
-    expect(emptyBusinessData.products).toEqual([]);
     expect(b).toEqual({ vendor: null, data: SEVEN_EMPTY, pending: [], last_synced_at: null });
   });
 });

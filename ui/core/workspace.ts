@@ -1,27 +1,8 @@
 import { RECORD_KEYS } from '../domain/types';
 import type { BusinessData, WorkspaceState } from '../domain/types';
 
-/** Template only: no state ever holds this object or its arrays. */
-export const emptyBusinessData: Readonly<BusinessData> = Object.freeze({
-  events: [],
-  products: [],
-  categories: [],
-  stock_adjustments: [],
-  sales: [],
-  sale_items: [],
-  event_expenses: [],
-});
-
 function freshEmptyData(): BusinessData {
-  return {
-    events: [],
-    products: [],
-    categories: [],
-    stock_adjustments: [],
-    sales: [],
-    sale_items: [],
-    event_expenses: [],
-  };
+  return Object.fromEntries(RECORD_KEYS.map((key) => [key, []])) as unknown as BusinessData;
 }
 
 export function emptyWorkspaceState(): WorkspaceState {

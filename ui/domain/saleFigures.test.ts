@@ -1,4 +1,4 @@
-import { saleFigures } from './saleFigures';
+import { cappedDiscount, cartSubtotal, saleFigures } from './saleFigures';
 
 const line = (price_cents: number, quantity = 1, cost_cents = 0) => ({
   name: 'x',
@@ -36,4 +36,19 @@ describe('saleFigures', () => {
       totalCost: 520,
     });
   });
+});
+
+test.each([
+  [0, 1000, 0],
+  [-500, 1000, 0],
+  [Number.NaN, 1000, 0],
+  [400, 1000, 400],
+  [5000, 1000, 1000],
+  [5000, 0, 0],
+])('discount %d on subtotal %d is %d', (typed, subtotal, expected) => {
+  expect(cappedDiscount(typed, subtotal)).toBe(expected);
+});
+
+test('the subtotal adds price times quantity over the lines', () => {
+  expect(cartSubtotal([line(100, 1), line(250, 3)])).toBe(850);
 });

@@ -15,6 +15,8 @@ export interface ActionContext {
   now(): string;
   /** A fresh record identity. */
   newId(): string;
+  /** Save a text file through the desktop's save dialog: the saved path, or null when cancelled. */
+  exportTextFile(suggestedName: string, contents: string): Promise<string | null>;
 }
 
 export const INVALID_AMOUNT = 'Enter a valid amount.';

@@ -24,6 +24,8 @@ export function recordingContext(
     },
     now: () => '2026-03-01T12:00:00.000Z',
     newId: () => `id-${++ids}`,
+    // As if the vendor saved under the suggested name.
+    exportTextFile: async (suggestedName) => suggestedName,
   };
   return ctx;
 }

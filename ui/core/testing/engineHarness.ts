@@ -3,6 +3,7 @@ import type { FakeBridge } from './fakeBridge';
 import { SyncEngine } from '../sync/syncEngine';
 import type { EngineDeps } from '../sync/engineDeps';
 import type { ActionContext } from '../actions/actionContext';
+import { exportTextFile } from '../bridge';
 
 export interface EngineHarness {
   fake: FakeBridge;
@@ -47,6 +48,7 @@ export async function startEngine(
     recordChange: engine.recordChange,
     now: () => now().toISOString(),
     newId: () => `00000000-0000-4000-8000-${String(++ids).padStart(12, '0')}`,
+    exportTextFile,
   };
   return { fake, engine, actions, online, unmount };
 }

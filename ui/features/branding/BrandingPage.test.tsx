@@ -2,7 +2,8 @@ import { act, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { removeBrandingLogo, StallwiseApiError, uploadBrandingLogo } from '../../core/bridge';
 import type { Branding } from '../../domain/types';
-import { businessData, renderScreen } from '../../test/renderScreen';
+import { renderWithStallwise } from '../../test/renderWithStallwise';
+import { businessData } from '../../test/records';
 import { BrandingPage } from './BrandingPage';
 import { buildBrandingForm, logoInitials } from './brandingForm';
 
@@ -59,7 +60,7 @@ test.each([
   [1, 'Branding saved on this PC. It will reach Stallwise Cloud at the next sync.'],
 ])('saving with %i changes left in the queue says "%s"', async (pendingCount, message) => {
   const user = userEvent.setup();
-  const view = renderScreen(<BrandingPage />, { vendor, pendingCount, data: businessData({ branding: stored }) });
+  const view = renderWithStallwise(<BrandingPage />, { value: { vendor, pendingCount, data: businessData({ branding: stored }) } });
   await user.clear(screen.getByRole('textbox', { name: 'Tagline' }));
   await user.type(screen.getByRole('textbox', { name: 'Tagline' }), 'New line');
   await user.click(save());
@@ -69,7 +70,7 @@ test.each([
 
 test('colour fields: picker and text share the key, bad text blocks the save, restore does not save', async () => {
   const user = userEvent.setup();
-  const view = renderScreen(<BrandingPage />, { vendor, data: businessData({ branding: { ...stored, accent_color: '' } }) });
+  const view = renderWithStallwise(<BrandingPage />, { value: { vendor, data: businessData({ branding: { ...stored, accent_color: '' } }) } });
   const text = screen.getByRole('textbox', { name: 'Primary color' });
   const picker = screen.getByLabelText('Primary color picker');
   expect(screen.getByLabelText('Accent color picker')).toHaveValue('#13b8ff');
@@ -98,7 +99,7 @@ test('colour fields: picker and text share the key, bad text blocks the save, re
 
 test('a sync that replaces the stored branding drops unsaved edits', async () => {
   const user = userEvent.setup();
-  const view = renderScreen(<BrandingPage />, { vendor, data: businessData({ branding: stored }) });
+  const view = renderWithStallwise(<BrandingPage />, { value: { vendor, data: businessData({ branding: stored }) } });
   await user.type(screen.getByRole('textbox', { name: 'Tagline' }), ' edited');
   view.update({ data: businessData({ branding: { ...stored, tagline: 'From the cloud' } }) });
   expect(screen.getByRole('textbox', { name: 'Tagline' })).toHaveValue('From the cloud');
@@ -108,7 +109,7 @@ test('choosing a logo: new preview and notice, silent cancel, native refusal sho
   const user = userEvent.setup();
   let finish: (url: string | null) => void = () => undefined;
   upload.mockImplementationOnce(() => new Promise((resolve) => (finish = resolve)));
-  const view = renderScreen(<BrandingPage />, { vendor, data: businessData({ branding: { ...stored, logo_url: null } }) });
+  const view = renderWithStallwise(<BrandingPage />, { value: { vendor, data: businessData({ branding: { ...stored, logo_url: null } }) } });
   expect(document.querySelector('.logo-preview')).toHaveTextContent('LA');
   expect(screen.queryByRole('button', { name: 'Remove' })).toBeNull();
 
@@ -136,7 +137,7 @@ test('removing the logo: a declined prompt changes nothing; a failed refresh sti
   const user = userEvent.setup();
   const confirm = vi.spyOn(window, 'confirm');
   const refresh = vi.fn().mockRejectedValue(new StallwiseApiError('Unable to reach Stallwise Cloud.'));
-  const view = renderScreen(<BrandingPage />, { vendor, refresh, data: businessData({ branding: stored }) });
+  const view = renderWithStallwise(<BrandingPage />, { value: { vendor, refresh, data: businessData({ branding: stored }) } });
 
   confirm.mockReturnValueOnce(false);
   await user.click(screen.getByRole('button', { name: 'Remove' }));

@@ -5,7 +5,7 @@ import { ErrorNotice } from '../../components/ErrorNotice';
 import { Field } from '../../components/Field';
 import { PageHeader } from '../../components/PageHeader';
 import { removeBrandingLogo, uploadBrandingLogo } from '../../core/desktop';
-import { useStallwise } from '../../core/useStallwise';
+import { useStallwiseActions, useStallwiseState } from '../../core/useStallwise';
 import { failureMessage } from '../../lib/failureMessage';
 import {
   buildBrandingForm,
@@ -22,7 +22,8 @@ type TextKey = 'business_name' | 'tagline' | 'instagram_handle' | 'website_url' 
 type ColourKey = 'primary_color' | 'accent_color';
 
 export function BrandingPage() {
-  const { data, vendor, pendingCount, saveBranding, refresh } = useStallwise();
+  const { data, vendor, pendingCount } = useStallwiseState('data', 'vendor', 'pendingCount');
+  const { saveBranding, refresh } = useStallwiseActions();
   const vendorName = vendor?.business_name;
   const [form, setForm] = useState<BrandingForm>(() => buildBrandingForm(data.branding, vendorName));
   const [saving, setSaving] = useState(false);

@@ -1,16 +1,16 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { Category } from '../../domain/types';
-import { product } from '../../test/records';
-import { businessData, renderScreen } from '../../test/renderScreen';
+import { businessData, product } from '../../test/records';
+import { renderWithStallwise } from '../../test/renderWithStallwise';
 import { CategoriesPage } from './CategoriesPage';
 
 const rings: Category = { local_id: 'c1', name: 'Rings', active: true, sort_order: 0 };
 const bags: Category = { local_id: 'c2', name: 'Bags', active: false, sort_order: 1 };
 
 test('lists categories with counts and state', () => {
-  renderScreen(<CategoriesPage />, {
-    data: businessData({ categories: [bags, rings], products: [product({ category: 'rings' })] }),
+  renderWithStallwise(<CategoriesPage />, {
+    value: { data: businessData({ categories: [bags, rings], products: [product({ category: 'rings' })] }) },
   });
   const rows = screen.getAllByText(/ · /).map((node) => node.textContent);
   expect(rows).toEqual(['1 product · Active', '0 products · Hidden']);
@@ -19,7 +19,7 @@ test('lists categories with counts and state', () => {
 test('add: clears the input on success, shows the refusal otherwise', async () => {
   const user = userEvent.setup();
   const saveCategory = vi.fn(async () => undefined);
-  renderScreen(<CategoriesPage />, { saveCategory });
+  renderWithStallwise(<CategoriesPage />, { value: { saveCategory } });
   expect(screen.getByText('No categories yet')).toBeInTheDocument();
   const input = screen.getByPlaceholderText('e.g. Accessories');
   await user.type(input, ' Rings {Enter}');
@@ -36,7 +36,7 @@ test('rename stays open on a refusal; hide inverts the flag; delete asks first',
   const user = userEvent.setup();
   const saveCategory = vi.fn(async () => undefined);
   const deleteCategory = vi.fn(async () => undefined);
-  renderScreen(<CategoriesPage />, { data: businessData({ categories: [rings] }), saveCategory, deleteCategory });
+  renderWithStallwise(<CategoriesPage />, { value: { data: businessData({ categories: [rings] }), saveCategory, deleteCategory } });
 
   await user.click(screen.getByRole('button', { name: 'Edit Rings' }));
   const input = screen.getByRole('textbox', { name: 'Category name' });
@@ -73,7 +73,7 @@ test.each([
 ])('a failed add with %s shows its words', async (_name, failure, text) => {
   const user = userEvent.setup();
   const saveCategory = vi.fn(() => Promise.reject(failure));
-  renderScreen(<CategoriesPage />, { saveCategory });
+  renderWithStallwise(<CategoriesPage />, { value: { saveCategory } });
   await user.type(screen.getByPlaceholderText('e.g. Accessories'), 'Rings{Enter}');
   expect(await screen.findByRole('alert')).toHaveTextContent(text);
 });

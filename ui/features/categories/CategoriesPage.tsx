@@ -4,13 +4,14 @@ import { Button } from '../../components/Button';
 import { EmptyState } from '../../components/EmptyState';
 import { ErrorNotice } from '../../components/ErrorNotice';
 import { PageHeader } from '../../components/PageHeader';
-import { useStallwise } from '../../core/useStallwise';
+import { useStallwiseActions, useStallwiseState } from '../../core/useStallwise';
 import { failureMessage } from '../../lib/failureMessage';
 import type { Category } from '../../domain/types';
 import { productCountFor, productCountText, sortCategories } from './categoryList';
 
 export function CategoriesPage() {
-  const { data, saveCategory, deleteCategory } = useStallwise();
+  const { data } = useStallwiseState('data');
+  const { saveCategory, deleteCategory } = useStallwiseActions();
   const [newName, setNewName] = useState('');
   const [renaming, setRenaming] = useState<string | null>(null);
   const [renameText, setRenameText] = useState('');

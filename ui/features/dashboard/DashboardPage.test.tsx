@@ -1,7 +1,8 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { Event } from '../../domain/types';
-import { businessData, renderScreen } from '../../test/renderScreen';
+import { renderWithStallwise } from '../../test/renderWithStallwise';
+import { businessData } from '../../test/records';
 import { DashboardPage } from './DashboardPage';
 
 const live: Event = {
@@ -17,7 +18,7 @@ const live: Event = {
 };
 
 test('empty workspace shows zero figures and the first-event empty state', () => {
-  renderScreen(<DashboardPage />);
+  renderWithStallwise(<DashboardPage />);
   expect(screen.getByRole('heading', { level: 1, name: 'Business Overview' })).toBeInTheDocument();
   expect(screen.getByText('0 units in stock')).toBeInTheDocument();
   expect(screen.getByText('0% margin')).toBeInTheDocument();
@@ -27,7 +28,7 @@ test('empty workspace shows zero figures and the first-event empty state', () =>
 
 test('a name of blanks is refused in the dialog without calling the action', async () => {
   const user = userEvent.setup();
-  const view = renderScreen(<DashboardPage />);
+  const view = renderWithStallwise(<DashboardPage />);
   await user.click(screen.getByRole('button', { name: /Start event/ }));
   const dialog = screen.getByRole('dialog', { name: 'Start a new event' });
   expect(within(dialog).getByPlaceholderText('e.g. Summer Pop-up')).toHaveFocus();
@@ -42,7 +43,7 @@ test('a refusal stays in the dialog with the texts kept', async () => {
   const startEvent = vi.fn(async () => {
     throw new Error('Finish the active event before starting another.');
   });
-  renderScreen(<DashboardPage />, { startEvent });
+  renderWithStallwise(<DashboardPage />, { value: { startEvent } });
   await user.click(screen.getByRole('button', { name: /Start event/ }));
   await user.type(screen.getByPlaceholderText('e.g. Summer Pop-up'), 'Expo');
   await user.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Start event' }));
@@ -54,7 +55,7 @@ test('the dialog closes once the event is live and does not come back when it fi
   const user = userEvent.setup();
   let settle: () => void = () => undefined;
   const startEvent = vi.fn(() => new Promise<void>((resolve) => (settle = resolve)));
-  const view = renderScreen(<DashboardPage />, { startEvent });
+  const view = renderWithStallwise(<DashboardPage />, { value: { startEvent } });
   await user.click(screen.getByRole('button', { name: /Start event/ }));
   await user.type(screen.getByPlaceholderText('e.g. Summer Pop-up'), 'Summer Pop-up');
   await user.type(screen.getByPlaceholderText('e.g. Lahore Expo'), 'Lahore Expo');
@@ -83,7 +84,7 @@ test('the dialog closes once the event is live and does not come back when it fi
 });
 
 test('live mode shows the event figures after its expenses', () => {
-  renderScreen(<DashboardPage />, {
+  renderWithStallwise(<DashboardPage />, { value: {
     data: businessData({
       events: [live],
       sales: [
@@ -115,7 +116,7 @@ test('live mode shows the event figures after its expenses', () => {
         },
       ],
     }),
-  });
+  } });
   expect(screen.getByText('EVENT IS LIVE')).toBeInTheDocument();
   expect(screen.getByText('1 transactions')).toBeInTheDocument();
   expect(screen.getByText('-20% margin')).toBeInTheDocument();

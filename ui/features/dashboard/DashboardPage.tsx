@@ -18,7 +18,7 @@ import { Link } from '../../components/router';
 import { Button } from '../../components/Button';
 import { MetricCard } from '../../components/MetricCard';
 import { PageHeader } from '../../components/PageHeader';
-import { useStallwise } from '../../core/useStallwise';
+import { useStallwiseActions, useStallwiseState } from '../../core/useStallwise';
 import type { Event } from '../../domain/types';
 import { formatDate, formatMoney } from '../../lib/format';
 import { submitForm } from '../../lib/submitForm';
@@ -28,7 +28,8 @@ import { StartEventModal, type StartEventFields } from './StartEventModal';
 import { StockAttentionPanel } from './StockAttentionPanel';
 
 export function DashboardPage() {
-  const { data, activeEvent, startEvent, completeActiveEvent } = useStallwise();
+  const { data, activeEvent } = useStallwiseState('data', 'activeEvent');
+  const { startEvent, completeActiveEvent } = useStallwiseActions();
   const summary = useMemo(() => dashboardSummary(data, activeEvent, new Date()), [data, activeEvent]);
   const latest = useMemo(() => latestCompletedEvent(data.events), [data.events]);
 

@@ -1,7 +1,8 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { Event, EventExpense } from '../../domain/types';
-import { businessData, renderScreen } from '../../test/renderScreen';
+import { renderWithStallwise } from '../../test/renderWithStallwise';
+import { businessData } from '../../test/records';
 import { ExpensesPage } from './ExpensesPage';
 
 const active: Event = {
@@ -28,7 +29,7 @@ const parking: EventExpense = {
 };
 
 test('without an event: banner, disabled add, empty state without an action', () => {
-  renderScreen(<ExpensesPage />);
+  renderWithStallwise(<ExpensesPage />);
   expect(screen.getByText('Business expenses are coming later')).toBeInTheDocument();
   expect(screen.getByRole('button', { name: 'Add expense' })).toBeDisabled();
   expect(screen.getByText('No active event')).toBeInTheDocument();
@@ -41,9 +42,11 @@ test('editing shows the expense as stored, a foreign category included, and save
   const user = userEvent.setup();
   const saveExpense = vi.fn(async () => undefined);
   const other = { ...parking, local_id: 'x2', name: 'Hotel', event_local_id: 'e0' };
-  renderScreen(<ExpensesPage />, {
-    data: businessData({ events: [active], event_expenses: [other, { ...parking, event_local_id: 'e1' }] }),
-    saveExpense,
+  renderWithStallwise(<ExpensesPage />, {
+    value: {
+      data: businessData({ events: [active], event_expenses: [other, { ...parking, event_local_id: 'e1' }] }),
+      saveExpense,
+    },
   });
   // Only the active event's expenses are listed.
   expect(screen.queryByText('Hotel')).toBeNull();
@@ -73,7 +76,7 @@ test('a refused save keeps the dialog, its texts and the message', async () => {
     throw new Error('Start or open an event to add event expenses.');
   });
   const deleteExpense = vi.fn(async () => undefined);
-  renderScreen(<ExpensesPage />, { data: businessData({ event_expenses: [parking] }), saveExpense, deleteExpense });
+  renderWithStallwise(<ExpensesPage />, { value: { data: businessData({ event_expenses: [parking] }), saveExpense, deleteExpense } });
   await user.click(screen.getByRole('button', { name: 'Edit Parking' }));
   const dialog = screen.getByRole('dialog');
   await user.clear(within(dialog).getByPlaceholderText('e.g. Booth fee'));
@@ -90,7 +93,7 @@ test('a refused save keeps the dialog, its texts and the message', async () => {
 test('a new expense starts empty on today with the first category', async () => {
   const user = userEvent.setup();
   const saveExpense = vi.fn(async () => undefined);
-  renderScreen(<ExpensesPage />, { data: businessData({ events: [active] }), saveExpense });
+  renderWithStallwise(<ExpensesPage />, { value: { data: businessData({ events: [active] }), saveExpense } });
   await user.click(screen.getAllByRole('button', { name: 'Add expense' })[0]);
   const dialog = screen.getByRole('dialog', { name: 'Add event expense' });
   expect(within(dialog).getByRole('combobox')).toHaveValue('Booth Fee');

@@ -1,11 +1,13 @@
 import { useMemo, useState } from 'react';
-import { CalendarDays, PenLine, Plus, ReceiptText, Search, Trash2, WalletCards } from 'lucide-react';
+import { CalendarDays, PenLine, Plus, ReceiptText, Trash2, WalletCards } from 'lucide-react';
 import { Badge } from '../../components/Badge';
 import { Button } from '../../components/Button';
 import { EmptyState } from '../../components/EmptyState';
 import { MetricCard } from '../../components/MetricCard';
 import { PageHeader } from '../../components/PageHeader';
-import { useStallwise } from '../../core/useStallwise';
+import { DataTable } from '../../components/DataTable';
+import { SearchBox } from '../../components/SearchBox';
+import { useStallwiseActions, useStallwiseState } from '../../core/useStallwise';
 import type { EventExpense } from '../../domain/types';
 import { formatDate, formatMoney } from '../../lib/format';
 import { ExpenseModal } from './ExpenseModal';
@@ -14,7 +16,8 @@ import { listExpenses, summariseExpenses } from './expenseList';
 type DialogTarget = { kind: 'closed' } | { kind: 'new' } | { kind: 'edit'; expense: EventExpense };
 
 export function ExpensesPage() {
-  const { data, activeEvent, saveExpense, deleteExpense } = useStallwise();
+  const { data, activeEvent } = useStallwiseState('data', 'activeEvent');
+  const { saveExpense, deleteExpense } = useStallwiseActions();
   const [search, setSearch] = useState('');
   const [target, setTarget] = useState<DialogTarget>({ kind: 'closed' });
 
@@ -78,70 +81,53 @@ export function ExpensesPage() {
       </div>
       <section className="panel inventory-panel">
         <div className="table-toolbar">
-          <label className="search-box">
-            <Search size={20} />
-            <input
-              type="text"
-              placeholder="Search expenses…"
-              aria-label="Search expenses"
-              value={search}
-              onChange={(event) => setSearch(event.target.value)}
-            />
-          </label>
+          <SearchBox
+            label="Search expenses"
+            placeholder="Search expenses…"
+            value={search}
+            onChange={setSearch}
+            iconSize={20}
+          />
         </div>
         {listed.length > 0 ? (
-          <div className="data-table-wrap">
-            <table className="data-table">
-              <thead>
-                <tr>
-                  <th>Expense</th>
-                  <th>Category</th>
-                  <th>Date</th>
-                  <th>Notes</th>
-                  <th>Amount</th>
-                  <th />
-                </tr>
-              </thead>
-              <tbody>
-                {listed.map((expense) => (
-                  <tr key={expense.local_id}>
-                    <td>
-                      <div className="transaction-cell">
-                        <span>
-                          <WalletCards size={18} />
-                        </span>
-                        <strong>{expense.name}</strong>
-                      </div>
-                    </td>
-                    <td>
-                      <Badge tone="neutral">{expense.category}</Badge>
-                    </td>
-                    <td>{formatDate(expense.occurred_at)}</td>
-                    <td className="notes-cell">{expense.note || '—'}</td>
-                    <td className="money-cell">{formatMoney(expense.amount_cents)}</td>
-                    <td>
-                      <div className="row-actions">
-                        <button
-                          type="button"
-                          aria-label={`Edit ${expense.name}`}
-                          onClick={() => setTarget({ kind: 'edit', expense })}
-                        >
-                          <PenLine size={18} />
-                        </button>
-                        <button
-                          type="button"
-                          aria-label={`Delete ${expense.name}`}
-                          onClick={() => void deleteExpense(expense.local_id).catch(() => undefined)}
-                        >
-                          <Trash2 size={18} />
-                        </button>
-                      </div>
-                    </td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
-          </div>
+          <DataTable columns={['Expense', 'Category', 'Date', 'Notes', 'Amount', '']}>
+            {listed.map((expense) => (
+              <tr key={expense.local_id}>
+                <td>
+                  <div className="transaction-cell">
+                    <span>
+                      <WalletCards size={18} />
+                    </span>
+                    <strong>{expense.name}</strong>
+                  </div>
+                </td>
+                <td>
+                  <Badge tone="neutral">{expense.category}</Badge>
+                </td>
+                <td>{formatDate(expense.occurred_at)}</td>
+                <td className="notes-cell">{expense.note || '—'}</td>
+                <td className="money-cell">{formatMoney(expense.amount_cents)}</td>
+                <td>
+                  <div className="row-actions">
+                    <button
+                      type="button"
+                      aria-label={`Edit ${expense.name}`}
+                      onClick={() => setTarget({ kind: 'edit', expense })}
+                    >
+                      <PenLine size={18} />
+                    </button>
+                    <button
+                      type="button"
+                      aria-label={`Delete ${expense.name}`}
+                      onClick={() => void deleteExpense(expense.local_id).catch(() => undefined)}
+                    >
+                      <Trash2 size={18} />
+                    </button>
+                  </div>
+                </td>
+              </tr>
+            ))}
+          </DataTable>
         ) : activeEvent ? (
           <EmptyState
             icon={<WalletCards />}

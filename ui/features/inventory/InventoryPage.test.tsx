@@ -1,16 +1,16 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { StockAdjustment } from '../../domain/types';
-import { product } from '../../test/records';
+import { businessData, product } from '../../test/records';
 import { InventoryPage } from './InventoryPage';
-import { businessData, renderScreen } from '../../test/renderScreen';
+import { renderWithStallwise } from '../../test/renderWithStallwise';
 
 const ring = product({ local_id: 'ring', name: 'Ring', category: 'Rings', current_stock: 7, price_cents: 125000, cost_cents: 0 });
 const loose = product({ local_id: 'loose', name: 'Sticker', track_stock: false, current_stock: null });
 
 test('adding a product passes prices in cents and the opening stock', async () => {
   const user = userEvent.setup();
-  const view = renderScreen(<InventoryPage />);
+  const view = renderWithStallwise(<InventoryPage />);
   expect(screen.getByText('Build your inventory')).toBeInTheDocument();
   await user.click(screen.getAllByRole('button', { name: 'Add product' })[0]);
   const dialog = screen.getByRole('dialog', { name: 'Add a product' });
@@ -31,7 +31,7 @@ test('adding a product passes prices in cents and the opening stock', async () =
 
 test('editing fills the stored values, leaves a zero price empty and passes no opening stock', async () => {
   const user = userEvent.setup();
-  const view = renderScreen(<InventoryPage />, { data: businessData({ products: [ring] }) });
+  const view = renderWithStallwise(<InventoryPage />, { value: { data: businessData({ products: [ring] }) } });
   await user.click(screen.getByRole('button', { name: 'Edit Ring' }));
   const dialog = screen.getByRole('dialog', { name: 'Edit product' });
   const [price, cost] = within(dialog).getAllByPlaceholderText('0');
@@ -53,7 +53,7 @@ test('set total uses the stock as it is at save time; a refusal stays in the dia
     reason: index === 4 ? '' : `Reason ${day}`,
     noted_at: `2026-05-${day}T10:00:00.000Z`,
   }));
-  const view = renderScreen(<InventoryPage />, { data: businessData({ products: [ring], stock_adjustments: history }), adjustStock });
+  const view = renderWithStallwise(<InventoryPage />, { value: { data: businessData({ products: [ring], stock_adjustments: history }), adjustStock } });
   await user.click(screen.getByRole('button', { name: 'Manage stock of Ring' }));
   const dialog = screen.getByRole('dialog', { name: 'Manage Ring' });
   expect(within(dialog).getByText('Current stock: 7')).toBeInTheDocument();
@@ -81,7 +81,7 @@ test('set total uses the stock as it is at save time; a refusal stays in the dia
 
 test('the category filter returns to all when its category disappears', async () => {
   const user = userEvent.setup();
-  const view = renderScreen(<InventoryPage />, { data: businessData({ products: [ring, loose] }) });
+  const view = renderWithStallwise(<InventoryPage />, { value: { data: businessData({ products: [ring, loose] }) } });
   await user.selectOptions(screen.getByRole('combobox', { name: 'Category' }), 'Rings');
   expect(screen.getByText('Showing 1 of 2 products')).toBeInTheDocument();
   view.update({ data: businessData({ products: [{ ...ring, category: 'Jewellery' }, loose] }) });
@@ -95,7 +95,7 @@ test('the category filter returns to all when its category disappears', async ()
 test('an export failure shows the command\'s words; a cancelled save dialog shows nothing', async () => {
   const user = userEvent.setup();
   const exportInventory = vi.fn(async (): Promise<string | null> => null);
-  renderScreen(<InventoryPage />, { exportInventory });
+  renderWithStallwise(<InventoryPage />, { value: { exportInventory } });
   await user.click(screen.getByRole('button', { name: 'Export CSV' }));
   expect(screen.queryByRole('alert')).toBeNull();
   // The native command refuses with its error as JSON text, not an Error.
@@ -110,7 +110,7 @@ test('an export failure shows the command\'s words; a cancelled save dialog show
 });
 
 test('rows show stock, status and potential profit', () => {
-  renderScreen(<InventoryPage />, { data: businessData({ products: [ring, loose, product({ name: 'Empty', current_stock: 0 })] }) });
+  renderWithStallwise(<InventoryPage />, { value: { data: businessData({ products: [ring, loose, product({ name: 'Empty', current_stock: 0 })] }) } });
   const rows = screen.getAllByRole('row').slice(1).map((row) => row.textContent);
   expect(rows[0]).toContain('threshold 5');
   expect(rows[0]).toContain('In stock');
@@ -122,7 +122,7 @@ test('rows show stock, status and potential profit', () => {
 
 test('an untracked product hides its stock fields and still passes the last threshold', async () => {
   const user = userEvent.setup();
-  const view = renderScreen(<InventoryPage />);
+  const view = renderWithStallwise(<InventoryPage />);
   await user.click(screen.getAllByRole('button', { name: 'Add product' })[0]);
   const dialog = screen.getByRole('dialog');
   await user.type(within(dialog).getByPlaceholderText('e.g. Moonstone bracelet'), 'Sticker');

@@ -19,8 +19,10 @@ import { EmptyState } from '../../components/EmptyState';
 import { ErrorNotice } from '../../components/ErrorNotice';
 import { MetricCard } from '../../components/MetricCard';
 import { PageHeader } from '../../components/PageHeader';
+import { DataTable } from '../../components/DataTable';
+import { SearchBox } from '../../components/SearchBox';
 import { SegmentedControl } from '../../components/SegmentedControl';
-import { useStallwise } from '../../core/useStallwise';
+import { useStallwiseActions, useStallwiseState } from '../../core/useStallwise';
 import type { Product } from '../../domain/types';
 import { failureMessage } from '../../lib/failureMessage';
 import { formatMoney } from '../../lib/format';
@@ -46,7 +48,8 @@ const statusBadge: Record<ReturnType<typeof stockStatus>, { text: string; tone: 
 };
 
 export function InventoryPage() {
-  const { data, saveProduct, adjustStock, exportInventory } = useStallwise();
+  const { data } = useStallwiseState('data');
+  const { saveProduct, adjustStock, exportInventory } = useStallwiseActions();
   const products = data.products;
   const [search, setSearch] = useState('');
   const [chosenCategory, setCategory] = useState('all');
@@ -121,16 +124,12 @@ export function InventoryPage() {
       </div>
       <section className="panel inventory-panel">
         <div className="table-toolbar">
-          <label className="search-box">
-            <Search />
-            <input
-              type="text"
-              placeholder="Search products or categories…"
-              aria-label="Search products or categories"
-              value={search}
-              onChange={(event) => setSearch(event.target.value)}
-            />
-          </label>
+          <SearchBox
+            label="Search products or categories"
+            placeholder="Search products or categories…"
+            value={search}
+            onChange={setSearch}
+          />
           <label className="toolbar-select">
             <SlidersHorizontal />
             <select aria-label="Category" value={category} onChange={(event) => setCategory(event.target.value)}>
@@ -146,31 +145,19 @@ export function InventoryPage() {
           <SegmentedControl value={stockFilter} options={stockFilters} onChange={setStockFilter} />
         </div>
         {listed.length > 0 ? (
-          <div className="data-table-wrap">
-            <table className="data-table inventory-table">
-              <thead>
-                <tr>
-                  <th>Product</th>
-                  <th>Stock</th>
-                  <th>Selling price</th>
-                  <th>Making cost</th>
-                  <th>Potential profit</th>
-                  <th>Status</th>
-                  <th aria-label="Actions" />
-                </tr>
-              </thead>
-              <tbody>
-                {listed.map((product) => (
-                  <ProductRow
-                    key={product.local_id}
-                    product={product}
-                    onManageStock={() => setStockTarget(product)}
-                    onEdit={() => setProductTarget({ kind: 'edit', product })}
-                  />
-                ))}
-              </tbody>
-            </table>
-          </div>
+          <DataTable
+            className="inventory-table"
+            columns={['Product', 'Stock', 'Selling price', 'Making cost', 'Potential profit', 'Status', { ariaLabel: 'Actions' }]}
+          >
+            {listed.map((product) => (
+              <ProductRow
+                key={product.local_id}
+                product={product}
+                onManageStock={() => setStockTarget(product)}
+                onEdit={() => setProductTarget({ kind: 'edit', product })}
+              />
+            ))}
+          </DataTable>
         ) : products.length > 0 ? (
           <EmptyState icon={<Search />} title="No matching products" message="Try changing your filters or search." />
         ) : (

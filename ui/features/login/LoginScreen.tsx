@@ -4,7 +4,7 @@ import logoUrl from '../../../images/stallwise-logo.png';
 import { Button } from '../../components/Button';
 import { ErrorNotice } from '../../components/ErrorNotice';
 import { Field } from '../../components/Field';
-import { useStallwise } from '../../core/useStallwise';
+import { useStallwiseActions } from '../../core/useStallwise';
 import { errorMessageOnly, SOMETHING_WENT_WRONG } from '../../lib/failureMessage';
 import { submitForm } from '../../lib/submitForm';
 
@@ -12,7 +12,7 @@ import { submitForm } from '../../lib/submitForm';
 const signInFailure = (failure: unknown) => errorMessageOnly(failure, SOMETHING_WENT_WRONG);
 
 export function LoginScreen() {
-  const { login } = useStallwise();
+  const { login } = useStallwiseActions();
   const [email, setEmail] = useState('');
   const [password, setPassword] = useState('');
   const [showPassword, setShowPassword] = useState(false);

@@ -1,6 +1,5 @@
-import { act, fireEvent, screen } from '@testing-library/react';
-import { makeStallwiseValue, renderWithStallwise } from '../../test/renderWithStallwise';
-import { StallwiseContext } from '../../core/StallwiseContext';
+import { fireEvent, screen } from '@testing-library/react';
+import { renderWithStallwise } from '../../test/renderWithStallwise';
 import { ReportsPage } from './ReportsPage';
 import { businessData, event, localIso, sale } from '../../test/records';
 
@@ -42,13 +41,7 @@ test('the scope returns to everything when the chosen event leaves the workspace
   const withEvent = businessData({ events: [event({ local_id: 'e1', event_name: 'Fair', status: 'active' })] });
   const view = renderWithStallwise(<ReportsPage />, { value: { data: withEvent } });
   expect(screen.getByLabelText('Report scope')).toHaveValue('event:e1');
-  act(() =>
-    view.rerender(
-      <StallwiseContext.Provider value={makeStallwiseValue({ data: businessData() })}>
-        <ReportsPage />
-      </StallwiseContext.Provider>,
-    ),
-  );
+  view.update({ data: businessData() });
   expect(screen.getByLabelText('Report scope')).toHaveValue('all');
   expect(screen.getByText('All sales and events', { selector: 'strong' })).toBeInTheDocument();
 });

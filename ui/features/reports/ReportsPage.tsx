@@ -17,7 +17,7 @@ import { ErrorNotice } from '../../components/ErrorNotice';
 import { MetricCard } from '../../components/MetricCard';
 import { PageHeader } from '../../components/PageHeader';
 import { exportDetailedReport } from '../../core/desktop';
-import { useStallwise } from '../../core/useStallwise';
+import { useStallwiseState } from '../../core/useStallwise';
 import { failureMessage } from '../../lib/failureMessage';
 import { formatDate, formatMoney, percentOf } from '../../lib/format';
 import {
@@ -48,7 +48,7 @@ function initialFilter(activeEventId: string | null): ReportFilter {
 }
 
 export function ReportsPage() {
-  const { data, activeEvent } = useStallwise();
+  const { data, activeEvent } = useStallwiseState('data', 'activeEvent');
   const [filter, setFilter] = useState<ReportFilter>(() => initialFilter(activeEvent?.local_id ?? null));
   const [exportError, setExportError] = useState('');
 

@@ -4,7 +4,7 @@ import { Button } from '../../components/Button';
 import { ErrorNotice } from '../../components/ErrorNotice';
 import { Modal } from '../../components/Modal';
 import type { Sale } from '../../domain/types';
-import { useStallwise } from '../../core/useStallwise';
+import { useStallwiseState } from '../../core/useStallwise';
 import { failureMessage } from '../../lib/failureMessage';
 import { formatDate, formatMoney } from '../../lib/format';
 import { saveReceiptPdf } from './receiptPdf';
@@ -19,7 +19,7 @@ export interface SaleDetailModalProps {
 /** A receipt-style view of one sale; the parent keys it by the sale's id so
  *  each sale opens with a fresh notice and busy flag. */
 export function SaleDetailModal({ sale, onClose, onVoid }: SaleDetailModalProps) {
-  const { data, vendor } = useStallwise();
+  const { data, vendor } = useStallwiseState('data', 'vendor');
   const [busy, setBusy] = useState(false);
   const [notice, setNotice] = useState('');
   const [error, setError] = useState('');

@@ -1,8 +1,8 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { Branding } from '../../domain/types';
-import { businessData, renderScreen } from '../../test/renderScreen';
-import { event, item, sale } from '../../test/records';
+import { renderWithStallwise } from '../../test/renderWithStallwise';
+import { businessData, event, item, sale } from '../../test/records';
 import { saveReceiptPdf } from './receiptPdf';
 import { SalesHistoryPage } from './SalesHistoryPage';
 
@@ -41,7 +41,7 @@ beforeEach(() => saveReceipt.mockReset());
 
 test('lists sales newest first with cards that follow the search and the filter', async () => {
   const user = userEvent.setup();
-  renderScreen(<SalesHistoryPage />, { data });
+  renderWithStallwise(<SalesHistoryPage />, { value: { data } });
   const rows = screen.getAllByRole('row').slice(1);
   expect(rows.map((row) => within(row).getAllByRole('cell')[0].textContent)).toEqual([
     expect.stringContaining('#CCCCDDDD'),
@@ -74,7 +74,7 @@ test('the sale view saves a receipt and reports a cancelled or failed save inlin
   const user = userEvent.setup();
   let finish: (path: string | null) => void = () => undefined;
   saveReceipt.mockImplementationOnce(() => new Promise((resolve) => (finish = resolve)));
-  renderScreen(<SalesHistoryPage />, { data, vendor: { id: 1, business_name: 'Vendor', contact_name: '', email: '' } });
+  renderWithStallwise(<SalesHistoryPage />, { value: { data, vendor: { id: 1, business_name: 'Vendor', contact_name: '', email: '' } } });
   await user.click(screen.getByRole('button', { name: 'View sale #AAAABBBB' }));
   const view = screen.getByRole('dialog', { name: 'Sale #AAAABBBB' });
   expect(within(view).getByText(/^10-Jun-2026, .* · Spring Bazaar$/)).toBeInTheDocument();
@@ -102,7 +102,7 @@ test('the sale view saves a receipt and reports a cancelled or failed save inlin
 
 test('a walk-in sale without discount shows no customer card and "− PKR 0"', async () => {
   const user = userEvent.setup();
-  renderScreen(<SalesHistoryPage />, { data });
+  renderWithStallwise(<SalesHistoryPage />, { value: { data } });
   await user.click(screen.getByRole('button', { name: 'View sale #CCCCDDDD' }));
   const view = screen.getByRole('dialog', { name: 'Sale #CCCCDDDD' });
   expect(within(view).getByText(/ · Business sale$/)).toBeInTheDocument();
@@ -113,7 +113,7 @@ test('a walk-in sale without discount shows no customer card and "− PKR 0"', a
 test('voiding closes the view at once, so the sale cannot be voided twice', async () => {
   const user = userEvent.setup();
   const voidSale = vi.fn(() => new Promise<void>(() => undefined));
-  const screenView = renderScreen(<SalesHistoryPage />, { data, voidSale });
+  const screenView = renderWithStallwise(<SalesHistoryPage />, { value: { data, voidSale } });
   await user.click(screen.getByRole('button', { name: 'View sale #AAAABBBB' }));
   await user.click(screen.getByRole('button', { name: 'Void sale' }));
   expect(screen.queryByRole('dialog')).toBeNull();
@@ -129,7 +129,7 @@ test('voiding closes the view at once, so the sale cannot be voided twice', asyn
 test('a failed sales export is shown inline; a cancelled one is not', async () => {
   const user = userEvent.setup();
   const exportSales = vi.fn().mockResolvedValueOnce(null).mockRejectedValueOnce('{"code":"export_failed","message":"Disk full","status":null}');
-  renderScreen(<SalesHistoryPage />, { data, exportSales });
+  renderWithStallwise(<SalesHistoryPage />, { value: { data, exportSales } });
   await user.click(screen.getByRole('button', { name: 'Export CSV' }));
   expect(exportSales).toHaveBeenCalledTimes(1);
   expect(screen.queryByRole('alert')).toBeNull();

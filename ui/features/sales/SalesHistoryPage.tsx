@@ -1,13 +1,15 @@
 import { useMemo, useState } from 'react';
-import { ArrowDownToLine, Banknote, CalendarRange, CreditCard, Eye, ReceiptText, Search, ShoppingBag } from 'lucide-react';
+import { ArrowDownToLine, Banknote, CalendarRange, CreditCard, Eye, ReceiptText, ShoppingBag } from 'lucide-react';
 import { Badge } from '../../components/Badge';
 import { Button } from '../../components/Button';
 import { EmptyState } from '../../components/EmptyState';
 import { ErrorNotice } from '../../components/ErrorNotice';
 import { MetricCard } from '../../components/MetricCard';
 import { PageHeader } from '../../components/PageHeader';
+import { DataTable } from '../../components/DataTable';
+import { SearchBox } from '../../components/SearchBox';
 import { SegmentedControl } from '../../components/SegmentedControl';
-import { useStallwise } from '../../core/useStallwise';
+import { useStallwiseActions, useStallwiseState } from '../../core/useStallwise';
 import { failureMessage } from '../../lib/failureMessage';
 import { formatDate, formatMoney } from '../../lib/format';
 import { SaleDetailModal } from './SaleDetailModal';
@@ -20,7 +22,8 @@ const filterOptions = [
 ] as const;
 
 export function SalesHistoryPage() {
-  const { data, exportSales, voidSale } = useStallwise();
+  const { data } = useStallwiseState('data');
+  const { exportSales, voidSale } = useStallwiseActions();
   const [search, setSearch] = useState('');
   const [filter, setFilter] = useState<SaleFilter>('all');
   // The selection is held by id and looked up in the workspace, so a sale
@@ -96,87 +99,69 @@ export function SalesHistoryPage() {
 
       <section className="panel inventory-panel">
         <div className="table-toolbar">
-          <label className="search-box">
-            <Search size={18} />
-            <input
-              value={search}
-              placeholder="Search customer or event…"
-              aria-label="Search sales"
-              onChange={(event) => setSearch(event.target.value)}
-            />
-          </label>
+          <SearchBox
+            label="Search sales"
+            placeholder="Search customer or event…"
+            value={search}
+            onChange={setSearch}
+            iconSize={18}
+          />
           <SegmentedControl value={filter} options={filterOptions} onChange={setFilter} />
         </div>
         {listed.length > 0 ? (
-          <div className="data-table-wrap">
-            <table className="data-table">
-              <thead>
-                <tr>
-                  <th>Transaction</th>
-                  <th>Context</th>
-                  <th>Customer</th>
-                  <th>Payment</th>
-                  <th>Items</th>
-                  <th>Total</th>
-                  <th>Profit</th>
-                  <th />
+          <DataTable columns={['Transaction', 'Context', 'Customer', 'Payment', 'Items', 'Total', 'Profit', '']}>
+            {listed.map((sale) => {
+              const event = eventOf(data.events, sale);
+              const number = shortSaleNumber(sale.local_id);
+              return (
+                <tr key={sale.local_id}>
+                  <td>
+                    <div className="transaction-cell">
+                      <span>
+                        <ReceiptText size={17} />
+                      </span>
+                      <div>
+                        <strong>{number}</strong>
+                        <small>{formatDate(sale.sale_time, true)}</small>
+                      </div>
+                    </div>
+                  </td>
+                  <td>
+                    <Badge tone={sale.event_local_id ? 'purple' : 'blue'}>{event?.event_name ?? 'Business'}</Badge>
+                  </td>
+                  <td>
+                    <div className="stacked-cell">
+                      <strong>{sale.customer_name || 'Walk-in'}</strong>
+                      <small>{sale.customer_instagram || sale.customer_phone || 'No contact'}</small>
+                    </div>
+                  </td>
+                  <td>
+                    <span className="payment-cell">
+                      {sale.payment_method === 'cash' ? <Banknote size={15} /> : <CreditCard size={15} />}
+                      {sale.payment_method}
+                    </span>
+                  </td>
+                  <td>{quantities.get(sale.local_id) ?? 0}</td>
+                  <td className="money-cell">{formatMoney(sale.total_cents)}</td>
+                  <td>
+                    <span className={sale.profit_cents < 0 ? 'profit-cell negative' : 'profit-cell'}>
+                      {formatMoney(sale.profit_cents)}
+                    </span>
+                  </td>
+                  <td>
+                    <button
+                      type="button"
+                      className="icon-button"
+                      aria-label={`View sale ${number}`}
+                      onClick={() => setSelectedId(sale.local_id)}
+                    >
+                      <Eye size={16} />
+                    </button>
+                  </td>
                 </tr>
-              </thead>
-              <tbody>
-                {listed.map((sale) => {
-                  const event = eventOf(data.events, sale);
-                  const number = shortSaleNumber(sale.local_id);
-                  return (
-                    <tr key={sale.local_id}>
-                      <td>
-                        <div className="transaction-cell">
-                          <span>
-                            <ReceiptText size={17} />
-                          </span>
-                          <div>
-                            <strong>{number}</strong>
-                            <small>{formatDate(sale.sale_time, true)}</small>
-                          </div>
-                        </div>
-                      </td>
-                      <td>
-                        <Badge tone={sale.event_local_id ? 'purple' : 'blue'}>{event?.event_name ?? 'Business'}</Badge>
-                      </td>
-                      <td>
-                        <div className="stacked-cell">
-                          <strong>{sale.customer_name || 'Walk-in'}</strong>
-                          <small>{sale.customer_instagram || sale.customer_phone || 'No contact'}</small>
-                        </div>
-                      </td>
-                      <td>
-                        <span className="payment-cell">
-                          {sale.payment_method === 'cash' ? <Banknote size={15} /> : <CreditCard size={15} />}
-                          {sale.payment_method}
-                        </span>
-                      </td>
-                      <td>{quantities.get(sale.local_id) ?? 0}</td>
-                      <td className="money-cell">{formatMoney(sale.total_cents)}</td>
-                      <td>
-                        <span className={sale.profit_cents < 0 ? 'profit-cell negative' : 'profit-cell'}>
-                          {formatMoney(sale.profit_cents)}
-                        </span>
-                      </td>
-                      <td>
-                        <button
-                          type="button"
-                          className="icon-button"
-                          aria-label={`View sale ${number}`}
-                          onClick={() => setSelectedId(sale.local_id)}
-                        >
-                          <Eye size={16} />
-                        </button>
-                      </td>
-                    </tr>
-                  );
-                })}
-              </tbody>
-            </table>
-          </div>
+              );
+            })}
+          </DataTable>
         ) : (
           <EmptyState
             icon={<ReceiptText size={26} />}

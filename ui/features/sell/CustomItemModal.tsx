@@ -4,7 +4,7 @@ import { FormActions } from '../../components/FormActions';
 import { Modal } from '../../components/Modal';
 import { MoneyInput } from '../../components/MoneyInput';
 import { toCents } from '../../lib/format';
-import type { CartLine } from './cart';
+import type { CartLine } from '../../domain/types';
 import { newLineKey } from './newLineKey';
 
 export interface CustomItemModalProps {

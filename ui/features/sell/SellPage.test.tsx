@@ -1,8 +1,8 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { Event, Sale, SaleDraft } from '../../domain/types';
-import { product } from '../../test/records';
-import { businessData, renderScreen } from '../../test/renderScreen';
+import { businessData, product } from '../../test/records';
+import { renderWithStallwise, type RenderWithStallwiseOptions } from '../../test/renderWithStallwise';
 import { SellPage } from './SellPage';
 
 const ring = product({ local_id: 'ring', name: 'Ring', category: 'Rings', current_stock: 2, price_cents: 100000, cost_cents: 40000 });
@@ -10,9 +10,9 @@ const sticker = product({ local_id: 'sticker', name: 'Sticker', category: 'Paper
 const gone = product({ local_id: 'gone', name: 'Gone', current_stock: 0 });
 const savedSale = { local_id: 'abcdef12-3456-4789-8abc-def012345678' } as Sale;
 
-function setup(fields: Parameters<typeof renderScreen>[1] = {}) {
+function setup(fields: NonNullable<RenderWithStallwiseOptions['value']> = {}) {
   const saveSale = vi.fn(async (_draft: SaleDraft) => savedSale);
-  const view = renderScreen(<SellPage />, { data: businessData({ products: [ring, sticker, gone] }), saveSale, ...fields });
+  const view = renderWithStallwise(<SellPage />, { value: { data: businessData({ products: [ring, sticker, gone] }), saveSale, ...fields } });
   return { user: userEvent.setup(), saveSale, view };
 }
 

@@ -8,7 +8,6 @@ import {
   PackageSearch,
   Plus,
   ReceiptText,
-  Search,
   ShoppingBag,
   Sparkles,
   Trash2,
@@ -20,23 +19,22 @@ import { ErrorNotice } from '../../components/ErrorNotice';
 import { Field } from '../../components/Field';
 import { MoneyInput } from '../../components/MoneyInput';
 import { PageHeader } from '../../components/PageHeader';
+import { SearchBox } from '../../components/SearchBox';
 import { SegmentedControl } from '../../components/SegmentedControl';
-import { useStallwise } from '../../core/useStallwise';
-import type { PaymentMethod, Product } from '../../domain/types';
+import { useStallwiseActions, useStallwiseState } from '../../core/useStallwise';
+import { saleFigures } from '../../domain/saleFigures';
+import type { CartLine, PaymentMethod, Product } from '../../domain/types';
 import { formatMoney, toCents } from '../../lib/format';
 import { submitForm } from '../../lib/submitForm';
 import { effectiveCategoryFilter, productCategoryNames, stockOf } from '../../domain/stock';
 import {
   cannotPick,
-  cappedDiscount,
-  cartSubtotal,
   cartUnits,
   lowerLine,
   pickProduct,
   raiseLine,
   removeLine,
   sellCatalogue,
-  type CartLine,
 } from './cart';
 import { CustomerDetailsModal } from './CustomerDetailsModal';
 import { CustomItemModal } from './CustomItemModal';
@@ -48,7 +46,8 @@ const paymentOptions = [
 ] as const;
 
 export function SellPage() {
-  const { data, activeEvent, saveSale } = useStallwise();
+  const { data, activeEvent } = useStallwiseState('data', 'activeEvent');
+  const { saveSale } = useStallwiseActions();
   const products = data.products;
   const [search, setSearch] = useState('');
   const [chosenChip, setChip] = useState('all');
@@ -74,9 +73,8 @@ export function SellPage() {
   }, [chip, chosenChip]);
 
   const catalogue = useMemo(() => sellCatalogue(products, search, chip), [products, search, chip]);
-  const subtotal = cartSubtotal(cart);
-  const discount = cappedDiscount(toCents(discountText), subtotal);
-  const total = subtotal - discount;
+  // The figures shown are the ones the sale will be saved with.
+  const { subtotal, discount, total } = saleFigures(cart, toCents(discountText));
 
   useEffect(() => {
     searchRef.current?.focus();
@@ -145,17 +143,13 @@ export function SellPage() {
       <form className="sell-layout" onSubmit={onSubmit}>
         <section className="panel sell-catalog">
           <div className="catalog-head">
-            <label className="search-box">
-              <Search />
-              <input
-                ref={searchRef}
-                type="text"
-                placeholder="Search your inventory…"
-                aria-label="Search your inventory"
-                value={search}
-                onChange={(event) => setSearch(event.target.value)}
-              />
-            </label>
+            <SearchBox
+              label="Search your inventory"
+              placeholder="Search your inventory…"
+              value={search}
+              onChange={setSearch}
+              inputRef={searchRef}
+            />
             <Button variant="secondary" type="button" onClick={() => setCustomOpen(true)}>
               <Plus /> Custom item
             </Button>

@@ -1,15 +1,13 @@
 import { product } from '../../test/records';
 import {
   cannotPick,
-  cappedDiscount,
-  cartSubtotal,
   cartUnits,
   lowerLine,
   pickProduct,
   raiseLine,
   sellCatalogue,
-  type CartLine,
 } from './cart';
+import type { CartLine } from '../../domain/types';
 
 let counter = 0;
 const newKey = () => `k${++counter}`;
@@ -46,18 +44,6 @@ test('minus on one removes the line; units count quantities, not lines', () => {
   ];
   expect(lowerLine(cart, 'a').map((line) => line.key)).toEqual(['b']);
   expect(cartUnits(cart)).toBe(4);
-  expect(cartSubtotal(cart)).toBe(850);
-});
-
-test.each([
-  [0, 1000, 0],
-  [-500, 1000, 0],
-  [Number.NaN, 1000, 0],
-  [400, 1000, 400],
-  [5000, 1000, 1000],
-  [5000, 0, 0],
-])('discount %d on subtotal %d is %d', (typed, subtotal, expected) => {
-  expect(cappedDiscount(typed, subtotal)).toBe(expected);
 });
 
 test.each([

@@ -1,16 +1,5 @@
-import type { Product } from '../../domain/types';
+import type { CartLine, Product } from '../../domain/types';
 import { stockOf } from '../../domain/stock';
-
-/** One line of the cart; name and prices are copied when the line is made. */
-export interface CartLine {
-  key: string;
-  product_local_id?: string;
-  name: string;
-  category?: string;
-  quantity: number;
-  price_cents: number;
-  cost_cents: number;
-}
 
 /** Active products whose name holds the search and whose category is the chip. */
 export function sellCatalogue(products: readonly Product[], search: string, chip: string): Product[] {
@@ -60,36 +49,23 @@ export function pickProduct(cart: readonly CartLine[], product: Product, newKey:
   return [...cart, line];
 }
 
-export function raiseLine(cart: readonly CartLine[], key: string, products: readonly Product[]): CartLine[] {
+export function raiseLine(cart: readonly CartLine[], key: CartLine['key'], products: readonly Product[]): CartLine[] {
   return cart.map((line) =>
     line.key === key && canRaise(line, products) ? { ...line, quantity: line.quantity + 1 } : line,
   );
 }
 
 /** Minus on a line of one takes the line out. */
-export function lowerLine(cart: readonly CartLine[], key: string): CartLine[] {
+export function lowerLine(cart: readonly CartLine[], key: CartLine['key']): CartLine[] {
   return cart
     .map((line) => (line.key === key ? { ...line, quantity: line.quantity - 1 } : line))
     .filter((line) => line.quantity > 0);
 }
 
-export function removeLine(cart: readonly CartLine[], key: string): CartLine[] {
+export function removeLine(cart: readonly CartLine[], key: CartLine['key']): CartLine[] {
   return cart.filter((line) => line.key !== key);
-}
-
-export function cartSubtotal(cart: readonly CartLine[]): number {
-  return cart.reduce((sum, line) => sum + line.price_cents * line.quantity, 0);
 }
 
 export function cartUnits(cart: readonly CartLine[]): number {
   return cart.reduce((sum, line) => sum + line.quantity, 0);
-}
-
-/**
- * The discount as it is shown and saved: never below 0, never above the
- * subtotal. `typedCents` is NaN for text that is no number; that reads as none.
- */
-export function cappedDiscount(typedCents: number, subtotal: number): number {
-  if (!Number.isFinite(typedCents) || typedCents <= 0) return 0;
-  return Math.min(typedCents, subtotal);
 }

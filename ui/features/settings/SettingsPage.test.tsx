@@ -2,7 +2,8 @@ import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { openExternalUrl } from '../../core/bridge';
 import type { Branding } from '../../domain/types';
-import { businessData, renderScreen } from '../../test/renderScreen';
+import { renderWithStallwise } from '../../test/renderWithStallwise';
+import { businessData } from '../../test/records';
 import { SettingsPage } from './SettingsPage';
 
 vi.mock('../../core/bridge', async (original) => ({
@@ -13,18 +14,18 @@ vi.mock('../../core/bridge', async (original) => ({
 const vendor = { id: 7, business_name: 'Vendor Co', contact_name: '', email: 'ayesha@example.pk' };
 
 test('account rows fall back from the branding name to the vendor and show "—" without a contact', () => {
-  const { rerender } = renderScreen(<SettingsPage />, { vendor, data: businessData({ branding: { business_name: 'Lahore Craft' } as Branding }) });
+  const { rerender } = renderWithStallwise(<SettingsPage />, { value: { vendor, data: businessData({ branding: { business_name: 'Lahore Craft' } as Branding }) } });
   const account = () => Array.from(document.querySelectorAll('.settings-fields > div')).map((row) => row.textContent);
   expect(account()).toEqual(['Business nameLahore Craft', 'Contact name—', 'Emailayesha@example.pk']);
   rerender(<></>);
-  renderScreen(<SettingsPage />, { vendor: { ...vendor, email: undefined as unknown as string } });
+  renderWithStallwise(<SettingsPage />, { value: { vendor: { ...vendor, email: undefined as unknown as string } } });
   expect(account()).toEqual(['Business nameVendor Co', 'Contact name—', 'Email']);
   expect(document.querySelectorAll('.settings-section')).toHaveLength(5);
 });
 
 test('help links open the trusted site through the bridge, not by navigating', async () => {
   const user = userEvent.setup();
-  renderScreen(<SettingsPage />, { vendor });
+  renderWithStallwise(<SettingsPage />, { value: { vendor } });
   const links = within(document.querySelector('.help-links') as HTMLElement).getAllByRole('link');
   expect(links.map((link) => [link.textContent, link.getAttribute('href')])).toEqual([
     ['User guide & website', 'https://stallwise.app'],
@@ -43,7 +44,7 @@ test('sign-out with changes waiting is refused inline once; the next click disca
     .fn()
     .mockRejectedValueOnce(new Error('2 changes have not reached Stallwise Cloud yet. Sign out again to discard them.'))
     .mockResolvedValueOnce(undefined);
-  renderScreen(<SettingsPage />, { vendor, logout, pendingCount: 2 });
+  renderWithStallwise(<SettingsPage />, { value: { vendor, logout, pendingCount: 2 } });
   const button = screen.getByRole('button', { name: 'Sign out of Stallwise' });
   await user.click(button);
   expect(logout).toHaveBeenLastCalledWith(undefined);

@@ -15,7 +15,7 @@ import { Button } from '../../components/Button';
 import { ErrorNotice } from '../../components/ErrorNotice';
 import { PageHeader } from '../../components/PageHeader';
 import { openExternalUrl } from '../../core/desktop';
-import { useStallwise } from '../../core/useStallwise';
+import { useStallwiseActions, useStallwiseState } from '../../core/useStallwise';
 import { failureMessage } from '../../lib/failureMessage';
 import { helpLinks } from './helpLinks';
 
@@ -39,7 +39,8 @@ const linkRows = [
 ];
 
 export function SettingsPage() {
-  const { vendor, data, logout } = useStallwise();
+  const { vendor, data } = useStallwiseState('vendor', 'data');
+  const { logout } = useStallwiseActions();
   // With changes still queued the sign-out is refused once with a sentence
   // naming them; the next click confirms discarding them.
   const [signOutNotice, setSignOutNotice] = useState('');

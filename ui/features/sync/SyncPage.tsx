@@ -1,7 +1,7 @@
 import { Check, Cloud, CloudDownload, HardDrive, LoaderCircle, RefreshCw, ShieldCheck, WifiOff } from 'lucide-react';
 import { Button } from '../../components/Button';
 import { PageHeader } from '../../components/PageHeader';
-import { useStallwise } from '../../core/useStallwise';
+import { useStallwiseActions, useStallwiseState } from '../../core/useStallwise';
 import type { SyncState } from '../../domain/types';
 import { formatDate } from '../../lib/format';
 
@@ -31,7 +31,15 @@ function CardList({ items }: { items: string[] }) {
 
 /** The state of the cloud synchronisation and a refresh by hand. */
 export function SyncPage() {
-  const { syncState, syncMessage, pendingCount, lastSyncedAt, lastSyncError, data, refresh } = useStallwise();
+  const { syncState, syncMessage, pendingCount, lastSyncedAt, lastSyncError, data } = useStallwiseState(
+    'syncState',
+    'syncMessage',
+    'pendingCount',
+    'lastSyncedAt',
+    'lastSyncError',
+    'data',
+  );
+  const { refresh } = useStallwiseActions();
   const failed = syncState === 'error' || syncState === 'offline';
   // The failure's own words, when the pill's message (often a count of waiting
   // changes) does not already say them.

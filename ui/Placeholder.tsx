@@ -1,3 +1,0 @@
-export function Placeholder() {
-  return <main className="placeholder">Stallwise</main>;
-}
