@@ -2,11 +2,11 @@
 // the workspace, timed over a generated workspace. Bundled by
 // bench/web/run.mjs and run in Node; every call is the one the screen makes.
 import { loadCacheDocument } from '../../ui/core/cacheDocument';
-import type { Event } from '../../ui/core/types';
+import type { Event } from '../../ui/domain/types';
 import { dashboardSummary, latestCompletedEvent } from '../../ui/features/dashboard/dashboardSummary';
 import { chartBars } from '../../ui/features/reports/chartBars';
-import { buildReportSummary, localDateKey, scopeTitle } from '../../ui/features/reports/reportSummary';
-import type { ReportFilter } from '../../ui/features/reports/reportSummary';
+import { buildReportSummary, localDateKey, scopeTitle } from '../../ui/domain/reportSummary';
+import type { ReportFilter } from '../../ui/domain/reportSummary';
 import { listSales, summariseSales } from '../../ui/features/sales/salesHistory';
 
 export interface Timings {
