@@ -28,9 +28,12 @@ test('the page may read its window but not change, close or create one', { timeo
     ];
     for (const [cmd, args] of changes) assert.deepEqual(await app.invokeInPage(cmd, args), refused(cmd), cmd);
 
-    for (const cmd of ['shell:window|fly', 'shell:nothing|version', 'shell:window']) {
-      assert.deepEqual(await app.invokeInPage(cmd, {}), notFound(cmd), cmd);
+    // A prefixed name is a shell operation, refused without a grant even when
+    // no such operation exists; "not found" is for unprefixed names.
+    for (const cmd of ['shell:window|no_such_operation', 'shell:nothing|version', 'shell:window']) {
+      assert.deepEqual(await app.invokeInPage(cmd, {}), refused(cmd), cmd);
     }
+    assert.deepEqual(await app.invokeInPage('no_such_operation', {}), notFound('no_such_operation'));
 
     assert.deepEqual(await app.invokeInPage('shell:app|version', {}), { value: '0.1.0' });
     assert.deepEqual(await app.invokeInPage('shell:window|title', {}), { value: 'Stallwise' });

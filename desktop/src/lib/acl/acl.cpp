@@ -14,10 +14,6 @@ std::string not_allowed(std::string_view command) {
     return "Command " + std::string(command) + " not allowed by ACL";
 }
 
-std::string not_found(std::string_view command) {
-    return "Command " + std::string(command) + " not found";
-}
-
 // The grants of `key` in a table sorted by key; empty when absent.
 std::span<const Grant> grants_of(std::span<const OperationGrants> table, std::string_view key) {
     auto it = std::lower_bound(table.begin(), table.end(), key,
@@ -43,8 +39,10 @@ std::optional<std::string> authorize(std::string_view command, const Caller& cal
     // passes, and the dispatcher answers names it does not know.
     if (!command.starts_with(kShellPrefix)) return std::nullopt;
 
+    // A shell operation runs only with a grant; a name the table does not
+    // know has none, so it is refused like any other ungranted operation
+    // ("not found" is left for unprefixed names).
     const std::string_view key = command.substr(kShellPrefix.size());
-    if (!std::binary_search(kKnownOperations.begin(), kKnownOperations.end(), key)) return not_found(command);
     if (matches(grants_of(kDeniedOperations, key), caller)) return not_allowed(command);
     if (!matches(grants_of(kAllowedOperations, key), caller)) return not_allowed(command);
     return std::nullopt;

@@ -19,9 +19,11 @@ struct Caller {
 };
 
 // nullopt when the call may proceed; otherwise the shell's plain-text refusal
-// ("Command <name> not allowed by ACL" or "Command <name> not found").
-// Shell operations are named "shell:<group>|<operation>"; the program's own
-// eleven commands carry no prefix and pass for a local caller only.
+// "Command <name> not allowed by ACL". Shell operations are named
+// "shell:<group>|<operation>" and pass only with a grant, so an unknown
+// prefixed name is refused too. The program's own eleven commands carry no
+// prefix and pass for a local caller only; the dispatcher answers an
+// unprefixed name it does not know with "Command <name> not found".
 std::optional<std::string> authorize(std::string_view command, const Caller& caller);
 
 }  // namespace stallwise::acl

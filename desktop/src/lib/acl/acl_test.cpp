@@ -69,7 +69,6 @@ TEST(Authorize, Callers) {
     const Caller other_window{Origin::Local, "other"};
     const Caller remote{Origin::Remote, "main"};
     const std::string refused = " not allowed by ACL";
-    const std::string unknown = " not found";
     const struct {
         std::string command;
         Caller caller;
@@ -85,12 +84,13 @@ TEST(Authorize, Callers) {
         {"shell:window|close", main, refused},
         {"shell:window|create", main, refused},
         {"shell:webview|create_webview_window", main, refused},
-        {"shell:window|fly", main, unknown},
-        {"shell:nothing|version", main, unknown},
-        {"shell:window", main, unknown},
-        {"shell:", main, unknown},
-        {"shell:app|version|x", main, unknown},
-        {"shell:window|fly", remote, refused},  // refused before anything is looked up
+        // A prefixed name without a grant is refused, known or not.
+        {"shell:window|no_such_operation", main, refused},
+        {"shell:nothing|version", main, refused},
+        {"shell:window", main, refused},
+        {"shell:", main, refused},
+        {"shell:app|version|x", main, refused},
+        {"shell:window|fly", remote, refused},
         {"credential_get", main, ""},
         {"api_request", other_window, ""},
         {"credential_get", remote, refused},

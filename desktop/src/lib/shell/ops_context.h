@@ -16,7 +16,7 @@ namespace stallwise::shell {
 
 // nullopt when `name` is not an operation the permission table allows; the
 // shell then answers "Command <name> not found" (the permission check has
-// refused every other known operation before this runs).
+// refused every prefixed name without a grant before this runs).
 std::optional<ShellAnswer> run_context_operation(std::string_view name, const ShellQuery& query);
 
 }  // namespace stallwise::shell
