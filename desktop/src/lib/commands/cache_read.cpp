@@ -61,13 +61,40 @@ std::optional<std::size_t> too_deep_at(std::string_view text) {
     return std::nullopt;
 }
 
-// nlohmann writes "[json.exception.parse_error.101] parse error at line 1,
-// column 2: <description>"; keep the description, position at its end.
-std::string parse_error_description(const char* what) {
-    std::string text(what);
-    const std::size_t colon = text.find(": ");
-    return colon == std::string::npos ? text : text.substr(colon + 2);
+// The text of a parser exception without nlohmann's "[json.exception.…] "
+// prefix and, for a parse error, without its own "parse error at line 1,
+// column 2: " (the caller adds the position in its form).
+std::string description_of(const nlohmann::detail::exception& error) {
+    std::string_view text(error.what());
+    if (const std::size_t end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
+    if (text.starts_with("parse error")) {
+        if (const std::size_t colon = text.find(": "); colon != std::string_view::npos) text.remove_prefix(colon + 2);
+    }
+    return std::string(text);
 }
+
+// Builds the tree Json::parse builds, but keeps the position of every error:
+// Json::parse throws a number out of double range without one.
+class TreeBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    explicit TreeBuilder(Json& tree) : json_sax_dom_parser(tree, false) {}
+
+    // `position` counts the bytes read, the one the parser stopped at included.
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& /*last_token*/, const Exception& error) {
+        m_error = {description_of(error), position > 0 ? position - 1 : 0};
+        return false;
+    }
+
+    struct Error {
+        std::string description;
+        std::size_t offset;
+    };
+    const std::optional<Error>& error() const { return m_error; }
+
+private:
+    std::optional<Error> m_error;
+};
 
 }  // namespace
 
@@ -75,16 +102,18 @@ Result<Json> parse_cache_text(std::string_view text) {
     // The parser would skip a byte order mark silently; the cache never has one.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") return fail(invalid("unexpected byte order mark", {1, 1}));
     if (auto at = too_deep_at(text)) return fail(invalid("recursion limit exceeded", position_of(text, *at)));
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        // error.byte is 1-based: the byte the parser stopped at.
-        const std::size_t offset = error.byte > 0 ? error.byte - 1 : 0;
-        return fail(invalid(parse_error_description(error.what()), position_of(text, offset)));
-    } catch (const Json::exception& error) {
-        // Number overflow and the like carry no position of their own.
-        return fail(command_error_from_string(parse_error_description(error.what()), "cache_invalid"));
+    Json value;
+    TreeBuilder builder(value);
+    Json::sax_parse(text, &builder);
+    if (const auto& error = builder.error()) return fail(invalid(error->description, position_of(text, error->offset)));
+    // The parser takes a NUL byte between tokens for the end of the input, so
+    // a value followed by one (and anything after it) parses; the file still
+    // holds more than one JSON value.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        return fail(invalid("syntax error while parsing value - unexpected '<U+0000>'; expected end of input",
+                            position_of(text, nul)));
     }
+    return value;
 }
 
 Result<Json> cache_read(CommandEnv& env) {

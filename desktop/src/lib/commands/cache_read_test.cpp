@@ -42,7 +42,11 @@ TEST(CacheRead, StoredFilesAndTheirAnswers) {
         {"not UTF-8", "{\"a\":\"\xFF\"}", std::nullopt, "cache_read_failed", "stream did not contain valid UTF-8"},
         {"too deep", std::string(100000, '['), std::nullopt, "cache_invalid",
          "recursion limit exceeded at line 1 column 513"},
-        {"number overflow", "1e400", std::nullopt, "cache_invalid", nullptr},
+        {"number overflow", "[1,\n 1e400]", std::nullopt, "cache_invalid",
+         "number overflow parsing '1e400' at line 2 column 6"},
+        {"NUL byte after the value", std::string("{\"a\":1}\0{\"b\":2}", 15), std::nullopt, "cache_invalid",
+         "syntax error while parsing value - unexpected '<U+0000>'; expected end of input at line 1 column 8"},
+        {"NUL byte in place of a value", std::string("{\"a\":\0}", 7), std::nullopt, "cache_invalid", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

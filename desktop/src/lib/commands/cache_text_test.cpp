@@ -154,6 +154,7 @@ TEST(CacheReadText, AnswersWhatCacheReadAnswers) {
         "{\"a\":\"\xFF\"}",
         std::string(600, '['),
         "1e400",
+        std::string("{\"a\":1}\0{\"b\":2}", 15),
         R"({"a":1,"a":2})",
         "[-0, 12345678901234567890]",
     };
