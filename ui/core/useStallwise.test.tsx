@@ -1,5 +1,6 @@
 import { render, screen } from '@testing-library/react';
 import { useStallwise } from './useStallwise';
+import { businessData } from '../test/records';
 import { renderWithStallwise } from '../test/renderWithStallwise';
 
 function VendorEmail() {
@@ -34,15 +35,7 @@ describe('useStallwise', () => {
       path: '/sell',
       value: {
         vendor: { id: 1, business_name: 'B', contact_name: 'C', email: 'v@example.com' },
-        data: {
-          events: [event],
-          products: [],
-          categories: [],
-          stock_adjustments: [],
-          sales: [],
-          sale_items: [],
-          event_expenses: [],
-        },
+        data: businessData({ events: [event] }),
       },
     });
     expect(screen.getByText('v@example.com / Night Market')).toBeInTheDocument();

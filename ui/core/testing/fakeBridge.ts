@@ -1,6 +1,7 @@
 import { setActiveInvoke } from './installBridge';
 import { isPreview } from '../bridge';
 import type { Vendor } from '../../domain/types';
+import { emptyWorkspaceState } from '../workspace';
 
 /**
  * A scriptable stand-in for the desktop shell's bridge: it records every
@@ -54,13 +55,7 @@ export function cloudRefusal(status: number, message: string, code = 'cloud_erro
 
 export function emptySnapshot(serverTime = '2026-01-01T00:00:00.000Z'): Record<string, unknown> {
   return {
-    events: [],
-    products: [],
-    categories: [],
-    stock_adjustments: [],
-    sales: [],
-    sale_items: [],
-    event_expenses: [],
+    ...emptyWorkspaceState().data,
     vendor: testVendor,
     server_time: serverTime,
   };

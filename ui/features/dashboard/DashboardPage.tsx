@@ -16,7 +16,7 @@ import {
 } from 'lucide-react';
 import { Link } from '../../components/router';
 import { Button } from '../../components/Button';
-import { MetricCard } from '../../components/MetricCard';
+import { MetricGrid } from '../../components/MetricGrid';
 import { PageHeader } from '../../components/PageHeader';
 import { useStallwiseActions, useStallwiseState } from '../../core/useStallwise';
 import type { Event } from '../../domain/types';
@@ -90,46 +90,61 @@ export function DashboardPage() {
           </Button>
         }
       />
-      <div className="metrics-grid metrics-grid--overview">
-        <MetricCard
-          hero
-          label="Inventory value"
-          value={formatMoney(summary.inventoryValue)}
-          detail={`${summary.totalUnits} units in stock`}
-          tone="violet"
-          icon={<Boxes size={20} />}
-        />
-        <MetricCard
-          label="Potential revenue"
-          value={formatMoney(summary.potentialRevenue)}
-          detail="At current selling prices"
-          tone="blue"
-          icon={<CircleDollarSign size={20} />}
-        />
-        <MetricCard
-          label="Potential profit"
-          value={formatMoney(summary.potentialProfit)}
-          detail="Before expenses"
-          tone="mint"
-          icon={<TrendingUp size={20} />}
-        />
-        <MetricCard
-          label="Revenue this month"
-          value={formatMoney(summary.revenue)}
-          detail="Business sales only"
-          tone="violet"
-          icon={<ReceiptText size={20} />}
-        />
-        <MetricCard
-          label="Profit this month"
-          value={formatMoney(summary.profit)}
-          detail={`${summary.margin}% margin`}
-          tone="mint"
-          icon={<WalletCards size={20} />}
-        />
-        <MetricCard label="Low stock" value={summary.low} detail="Needs a restock" tone="amber" icon={<TriangleAlert size={20} />} />
-        <MetricCard label="Out of stock" value={summary.out} detail="Products unavailable" tone="rose" icon={<PackageX size={20} />} />
-      </div>
+      <MetricGrid
+        className="metrics-grid metrics-grid--overview"
+        cards={[
+          {
+            hero: true,
+            label: 'Inventory value',
+            value: formatMoney(summary.inventoryValue),
+            detail: `${summary.totalUnits} units in stock`,
+            tone: 'violet',
+            icon: <Boxes size={20} />,
+          },
+          {
+            label: 'Potential revenue',
+            value: formatMoney(summary.potentialRevenue),
+            detail: 'At current selling prices',
+            tone: 'blue',
+            icon: <CircleDollarSign size={20} />,
+          },
+          {
+            label: 'Potential profit',
+            value: formatMoney(summary.potentialProfit),
+            detail: 'Before expenses',
+            tone: 'mint',
+            icon: <TrendingUp size={20} />,
+          },
+          {
+            label: 'Revenue this month',
+            value: formatMoney(summary.revenue),
+            detail: 'Business sales only',
+            tone: 'violet',
+            icon: <ReceiptText size={20} />,
+          },
+          {
+            label: 'Profit this month',
+            value: formatMoney(summary.profit),
+            detail: `${summary.margin}% margin`,
+            tone: 'mint',
+            icon: <WalletCards size={20} />,
+          },
+          {
+            label: 'Low stock',
+            value: summary.low,
+            detail: 'Needs a restock',
+            tone: 'amber',
+            icon: <TriangleAlert size={20} />,
+          },
+          {
+            label: 'Out of stock',
+            value: summary.out,
+            detail: 'Products unavailable',
+            tone: 'rose',
+            icon: <PackageX size={20} />,
+          },
+        ]}
+      />
       <div className="dashboard-panels">
         <LatestEventPanel event={latest} onStart={() => setDialogOpen(true)} />
         <StockAttentionPanel low={summary.low} out={summary.out} />
@@ -180,29 +195,68 @@ function LiveEventDashboard({ event, summary, onFinish }: LiveEventDashboardProp
           View live report <ArrowRight size={15} />
         </Link>
       </div>
-      <div className="metrics-grid metrics-grid--event">
-        <MetricCard
-          hero
-          label="Revenue"
-          value={formatMoney(summary.revenue)}
-          detail={`${summary.transactions} transactions`}
-          tone="violet"
-          icon={<CircleDollarSign size={20} />}
-        />
-        <MetricCard
-          label="Net profit"
-          value={formatMoney(summary.profit)}
-          detail={`${summary.margin}% margin`}
-          tone="mint"
-          icon={<TrendingUp size={20} />}
-        />
-        <MetricCard label="Items sold" value={summary.items} detail="Across all transactions" tone="blue" icon={<ShoppingBag size={20} />} />
-        <MetricCard label="Cash" value={formatMoney(summary.cash)} detail="Collected at event" tone="amber" icon={<Banknote size={20} />} />
-        <MetricCard label="Bank" value={formatMoney(summary.bank)} detail="Digital payments" tone="blue" icon={<Landmark size={20} />} />
-        <MetricCard label="Margin" value={`${summary.margin}%`} detail="After event expenses" tone="violet" icon={<Percent size={20} />} />
-        <MetricCard label="Low stock" value={summary.low} detail="Needs attention" tone="amber" icon={<TriangleAlert size={20} />} />
-        <MetricCard label="Out of stock" value={summary.out} detail="Unavailable products" tone="rose" icon={<PackageX size={20} />} />
-      </div>
+      <MetricGrid
+        className="metrics-grid metrics-grid--event"
+        cards={[
+          {
+            hero: true,
+            label: 'Revenue',
+            value: formatMoney(summary.revenue),
+            detail: `${summary.transactions} transactions`,
+            tone: 'violet',
+            icon: <CircleDollarSign size={20} />,
+          },
+          {
+            label: 'Net profit',
+            value: formatMoney(summary.profit),
+            detail: `${summary.margin}% margin`,
+            tone: 'mint',
+            icon: <TrendingUp size={20} />,
+          },
+          {
+            label: 'Items sold',
+            value: summary.items,
+            detail: 'Across all transactions',
+            tone: 'blue',
+            icon: <ShoppingBag size={20} />,
+          },
+          {
+            label: 'Cash',
+            value: formatMoney(summary.cash),
+            detail: 'Collected at event',
+            tone: 'amber',
+            icon: <Banknote size={20} />,
+          },
+          {
+            label: 'Bank',
+            value: formatMoney(summary.bank),
+            detail: 'Digital payments',
+            tone: 'blue',
+            icon: <Landmark size={20} />,
+          },
+          {
+            label: 'Margin',
+            value: `${summary.margin}%`,
+            detail: 'After event expenses',
+            tone: 'violet',
+            icon: <Percent size={20} />,
+          },
+          {
+            label: 'Low stock',
+            value: summary.low,
+            detail: 'Needs attention',
+            tone: 'amber',
+            icon: <TriangleAlert size={20} />,
+          },
+          {
+            label: 'Out of stock',
+            value: summary.out,
+            detail: 'Unavailable products',
+            tone: 'rose',
+            icon: <PackageX size={20} />,
+          },
+        ]}
+      />
       <div className="dashboard-panels">
         <section className="panel quick-actions">
           <div className="panel-heading">

@@ -1,4 +1,4 @@
-import { useCallback, useState, type FormEvent } from 'react';
+import { useMemo, useState, type FormEvent } from 'react';
 import { ErrorNotice } from '../../components/ErrorNotice';
 import { Field } from '../../components/Field';
 import { FormActions } from '../../components/FormActions';
@@ -6,6 +6,7 @@ import { Modal } from '../../components/Modal';
 import { MoneyInput } from '../../components/MoneyInput';
 import type { EventExpense, ExpenseInput } from '../../domain/types';
 import { toCents } from '../../lib/format';
+import { fillOnAttach } from '../../lib/fillOnAttach';
 import { submitForm } from '../../lib/submitForm';
 import { centsToPlainText } from '../../domain/moneyText';
 import { categoryOptions, expenseCategories, expenseDateText, noonOfLocalDate } from './expenseList';
@@ -29,16 +30,15 @@ export function ExpenseModal({ expense, open, onClose, onSave }: ExpenseModalPro
   // Each opening attaches a new form element; the first time it is seen the
   // fields are filled from the expense (or the defaults). Busy and error are
   // left alone, so an earlier refusal stays until the next submit.
-  const fillOnAttach = useCallback(
-    (form: HTMLFormElement | null) => {
-      if (!form || form.dataset.ready) return;
-      form.dataset.ready = '1';
-      setName(expense?.name ?? '');
-      setCategory(expense?.category || expenseCategories[0]);
-      setAmount(centsToPlainText(expense?.amount_cents));
-      setDate(expenseDateText(expense?.occurred_at, new Date()));
-      setNotes(expense?.note ?? '');
-    },
+  const fillForm = useMemo(
+    () =>
+      fillOnAttach(() => {
+        setName(expense?.name ?? '');
+        setCategory(expense?.category || expenseCategories[0]);
+        setAmount(centsToPlainText(expense?.amount_cents));
+        setDate(expenseDateText(expense?.occurred_at, new Date()));
+        setNotes(expense?.note ?? '');
+      }),
     [expense],
   );
 
@@ -68,7 +68,7 @@ export function ExpenseModal({ expense, open, onClose, onSave }: ExpenseModalPro
       description="This cost is included in event profit and margin."
       onClose={onClose}
     >
-      <form key={expense?.local_id ?? 'new'} ref={fillOnAttach} className="modal-form" onSubmit={onSubmit}>
+      <form key={expense?.local_id ?? 'new'} ref={fillForm} className="modal-form" onSubmit={onSubmit}>
         <ErrorNotice message={error} />
         <Field label="Expense name">
           <input type="text" required autoFocus placeholder="e.g. Booth fee" value={name} onChange={(e) => setName(e.target.value)} />

@@ -3,7 +3,7 @@ import { CalendarDays, PenLine, Plus, ReceiptText, Trash2, WalletCards } from 'l
 import { Badge } from '../../components/Badge';
 import { Button } from '../../components/Button';
 import { EmptyState } from '../../components/EmptyState';
-import { MetricCard } from '../../components/MetricCard';
+import { MetricGrid } from '../../components/MetricGrid';
 import { PageHeader } from '../../components/PageHeader';
 import { DataTable } from '../../components/DataTable';
 import { SearchBox } from '../../components/SearchBox';
@@ -55,30 +55,33 @@ export function ExpensesPage() {
           </div>
         </div>
       )}
-      <div className="expense-summary">
-        <MetricCard
-          hero
-          label="Event expenses"
-          value={formatMoney(summary.total)}
-          detail={`${summary.count} entries`}
-          tone="violet"
-          icon={<WalletCards size={21} />}
-        />
-        <MetricCard
-          label="Largest expense"
-          value={formatMoney(summary.largest?.amount_cents ?? 0)}
-          detail={summary.largest ? summary.largest.category : 'No expenses'}
-          tone="amber"
-          icon={<ReceiptText size={21} />}
-        />
-        <MetricCard
-          label="Current event"
-          value={activeEvent ? activeEvent.event_name : 'None'}
-          detail={activeEvent ? formatDate(activeEvent.starts_at) : 'Start an event to add costs'}
-          tone="blue"
-          icon={<CalendarDays size={21} />}
-        />
-      </div>
+      <MetricGrid
+        className="expense-summary"
+        cards={[
+          {
+            hero: true,
+            label: 'Event expenses',
+            value: formatMoney(summary.total),
+            detail: `${summary.count} entries`,
+            tone: 'violet',
+            icon: <WalletCards size={21} />,
+          },
+          {
+            label: 'Largest expense',
+            value: formatMoney(summary.largest?.amount_cents ?? 0),
+            detail: summary.largest ? summary.largest.category : 'No expenses',
+            tone: 'amber',
+            icon: <ReceiptText size={21} />,
+          },
+          {
+            label: 'Current event',
+            value: activeEvent ? activeEvent.event_name : 'None',
+            detail: activeEvent ? formatDate(activeEvent.starts_at) : 'Start an event to add costs',
+            tone: 'blue',
+            icon: <CalendarDays size={21} />,
+          },
+        ]}
+      />
       <section className="panel inventory-panel">
         <div className="table-toolbar">
           <SearchBox

@@ -17,7 +17,7 @@ import { Badge, type BadgeTone } from '../../components/Badge';
 import { Button } from '../../components/Button';
 import { EmptyState } from '../../components/EmptyState';
 import { ErrorNotice } from '../../components/ErrorNotice';
-import { MetricCard } from '../../components/MetricCard';
+import { MetricGrid } from '../../components/MetricGrid';
 import { PageHeader } from '../../components/PageHeader';
 import { DataTable } from '../../components/DataTable';
 import { SearchBox } from '../../components/SearchBox';
@@ -104,24 +104,39 @@ export function InventoryPage() {
         }
       />
       <ErrorNotice message={exportError} />
-      <div className="inventory-summary">
-        <MetricCard hero label="Inventory value" value={formatMoney(summary.value)} detail="At making cost" icon={<Boxes />} />
-        <MetricCard
-          label="Potential revenue"
-          value={formatMoney(summary.revenue)}
-          detail={`${formatMoney(summary.revenue - summary.value)} potential profit`}
-          tone="blue"
-          icon={<CircleDollarSign />}
-        />
-        <MetricCard
-          label="Units in stock"
-          value={summary.units}
-          detail={`${products.length} products`}
-          tone="mint"
-          icon={<PackageCheck />}
-        />
-        <MetricCard label="Low stock" value={summary.low} detail="At or below threshold" tone="amber" icon={<TriangleAlert />} />
-      </div>
+      <MetricGrid
+        className="inventory-summary"
+        cards={[
+          {
+            hero: true,
+            label: 'Inventory value',
+            value: formatMoney(summary.value),
+            detail: 'At making cost',
+            icon: <Boxes />,
+          },
+          {
+            label: 'Potential revenue',
+            value: formatMoney(summary.revenue),
+            detail: `${formatMoney(summary.revenue - summary.value)} potential profit`,
+            tone: 'blue',
+            icon: <CircleDollarSign />,
+          },
+          {
+            label: 'Units in stock',
+            value: summary.units,
+            detail: `${products.length} products`,
+            tone: 'mint',
+            icon: <PackageCheck />,
+          },
+          {
+            label: 'Low stock',
+            value: summary.low,
+            detail: 'At or below threshold',
+            tone: 'amber',
+            icon: <TriangleAlert />,
+          },
+        ]}
+      />
       <section className="panel inventory-panel">
         <div className="table-toolbar">
           <SearchBox

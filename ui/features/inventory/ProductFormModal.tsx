@@ -1,4 +1,4 @@
-import { useCallback, useState, type FormEvent } from 'react';
+import { useMemo, useState, type FormEvent } from 'react';
 import { ErrorNotice } from '../../components/ErrorNotice';
 import { Field } from '../../components/Field';
 import { FormActions } from '../../components/FormActions';
@@ -6,6 +6,7 @@ import { Modal } from '../../components/Modal';
 import { MoneyInput } from '../../components/MoneyInput';
 import type { Product, ProductInput } from '../../domain/types';
 import { toCents } from '../../lib/format';
+import { fillOnAttach } from '../../lib/fillOnAttach';
 import { submitForm } from '../../lib/submitForm';
 import { centsToPlainText } from '../../domain/moneyText';
 
@@ -33,18 +34,17 @@ export function ProductFormModal({ open, product, categories, onClose, onSave }:
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState('');
 
-  const fillOnAttach = useCallback(
-    (form: HTMLFormElement | null) => {
-      if (!form || form.dataset.ready) return;
-      form.dataset.ready = '1';
-      setName(product?.name ?? '');
-      setCategory(product?.category ?? '');
-      setPrice(centsToPlainText(product?.price_cents));
-      setCost(centsToPlainText(product?.cost_cents));
-      setOpening('0');
-      setThreshold(String(product?.low_stock_at ?? 5));
-      setTrack(product ? product.track_stock !== false : true);
-    },
+  const fillForm = useMemo(
+    () =>
+      fillOnAttach(() => {
+        setName(product?.name ?? '');
+        setCategory(product?.category ?? '');
+        setPrice(centsToPlainText(product?.price_cents));
+        setCost(centsToPlainText(product?.cost_cents));
+        setOpening('0');
+        setThreshold(String(product?.low_stock_at ?? 5));
+        setTrack(product ? product.track_stock !== false : true);
+      }),
     [product],
   );
 
@@ -78,7 +78,7 @@ export function ProductFormModal({ open, product, categories, onClose, onSave }:
       description="Prices are stored precisely in PKR; stock changes remain auditable."
       onClose={onClose}
     >
-      <form key={product?.local_id ?? 'new'} ref={fillOnAttach} className="modal-form" onSubmit={onSubmit}>
+      <form key={product?.local_id ?? 'new'} ref={fillForm} className="modal-form" onSubmit={onSubmit}>
         <ErrorNotice message={error} />
         <div className="form-grid">
           <Field label="Product name" className="field--wide">

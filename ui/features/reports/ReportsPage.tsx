@@ -14,7 +14,7 @@ import {
 import { Button } from '../../components/Button';
 import { EmptyState } from '../../components/EmptyState';
 import { ErrorNotice } from '../../components/ErrorNotice';
-import { MetricCard } from '../../components/MetricCard';
+import { MetricGrid } from '../../components/MetricGrid';
 import { PageHeader } from '../../components/PageHeader';
 import { exportDetailedReport } from '../../core/desktop';
 import { useStallwiseState } from '../../core/useStallwise';
@@ -143,64 +143,67 @@ export function ReportsPage() {
         </div>
       </section>
 
-      <div className="report-metrics">
-        <MetricCard
-          hero
-          label="Revenue"
-          value={formatMoney(summary.revenue)}
-          detail={`${summary.sales.length} transactions`}
-          icon={<CircleDollarSign size={20} />}
-        />
-        <MetricCard
-          label="Net profit"
-          value={formatMoney(summary.profit)}
-          detail="After making cost and expenses"
-          tone="mint"
-          icon={<TrendingUp size={20} />}
-        />
-        <MetricCard
-          label="Margin"
-          value={`${summary.margin}%`}
-          detail="Net profit ÷ revenue"
-          tone="violet"
-          icon={<Percent size={20} />}
-        />
-        <MetricCard
-          label="Making cost"
-          value={formatMoney(summary.cost)}
-          detail="Cost of sold items"
-          tone="amber"
-          icon={<PackageCheck size={20} />}
-        />
-        <MetricCard
-          label="Expenses"
-          value={formatMoney(summary.expenses)}
-          detail={`${summary.expenseRecords.length} expense records`}
-          tone="rose"
-          icon={<WalletCards size={20} />}
-        />
-        <MetricCard
-          label="Cash"
-          value={formatMoney(summary.cash)}
-          detail="Cash payments"
-          tone="amber"
-          icon={<Banknote size={20} />}
-        />
-        <MetricCard
-          label="Bank"
-          value={formatMoney(summary.bank)}
-          detail="Bank payments"
-          tone="blue"
-          icon={<CreditCard size={20} />}
-        />
-        <MetricCard
-          label="Items sold"
-          value={String(summary.itemsSold)}
-          detail="Across selected period"
-          tone="blue"
-          icon={<ReceiptText size={20} />}
-        />
-      </div>
+      <MetricGrid
+        className="report-metrics"
+        cards={[
+          {
+            hero: true,
+            label: 'Revenue',
+            value: formatMoney(summary.revenue),
+            detail: `${summary.sales.length} transactions`,
+            icon: <CircleDollarSign size={20} />,
+          },
+          {
+            label: 'Net profit',
+            value: formatMoney(summary.profit),
+            detail: 'After making cost and expenses',
+            tone: 'mint',
+            icon: <TrendingUp size={20} />,
+          },
+          {
+            label: 'Margin',
+            value: `${summary.margin}%`,
+            detail: 'Net profit ÷ revenue',
+            tone: 'violet',
+            icon: <Percent size={20} />,
+          },
+          {
+            label: 'Making cost',
+            value: formatMoney(summary.cost),
+            detail: 'Cost of sold items',
+            tone: 'amber',
+            icon: <PackageCheck size={20} />,
+          },
+          {
+            label: 'Expenses',
+            value: formatMoney(summary.expenses),
+            detail: `${summary.expenseRecords.length} expense records`,
+            tone: 'rose',
+            icon: <WalletCards size={20} />,
+          },
+          {
+            label: 'Cash',
+            value: formatMoney(summary.cash),
+            detail: 'Cash payments',
+            tone: 'amber',
+            icon: <Banknote size={20} />,
+          },
+          {
+            label: 'Bank',
+            value: formatMoney(summary.bank),
+            detail: 'Bank payments',
+            tone: 'blue',
+            icon: <CreditCard size={20} />,
+          },
+          {
+            label: 'Items sold',
+            value: String(summary.itemsSold),
+            detail: 'Across selected period',
+            tone: 'blue',
+            icon: <ReceiptText size={20} />,
+          },
+        ]}
+      />
 
       <div className="report-panels">
         <section className="panel chart-panel">

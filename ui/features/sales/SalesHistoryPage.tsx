@@ -4,7 +4,7 @@ import { Badge } from '../../components/Badge';
 import { Button } from '../../components/Button';
 import { EmptyState } from '../../components/EmptyState';
 import { ErrorNotice } from '../../components/ErrorNotice';
-import { MetricCard } from '../../components/MetricCard';
+import { MetricGrid } from '../../components/MetricGrid';
 import { PageHeader } from '../../components/PageHeader';
 import { DataTable } from '../../components/DataTable';
 import { SearchBox } from '../../components/SearchBox';
@@ -73,29 +73,32 @@ export function SalesHistoryPage() {
       />
       <ErrorNotice message={error} />
 
-      <div className="sales-summary">
-        <MetricCard
-          hero
-          label="Revenue shown"
-          value={formatMoney(summary.revenue)}
-          detail={`${summary.count} transactions`}
-          icon={<ReceiptText size={20} />}
-        />
-        <MetricCard
-          label="Profit shown"
-          value={formatMoney(summary.profit)}
-          detail="After making costs"
-          tone="mint"
-          icon={<ShoppingBag size={20} />}
-        />
-        <MetricCard
-          label="Items sold"
-          value={String(summary.itemsSold)}
-          detail="In filtered results"
-          tone="blue"
-          icon={<CalendarRange size={20} />}
-        />
-      </div>
+      <MetricGrid
+        className="sales-summary"
+        cards={[
+          {
+            hero: true,
+            label: 'Revenue shown',
+            value: formatMoney(summary.revenue),
+            detail: `${summary.count} transactions`,
+            icon: <ReceiptText size={20} />,
+          },
+          {
+            label: 'Profit shown',
+            value: formatMoney(summary.profit),
+            detail: 'After making costs',
+            tone: 'mint',
+            icon: <ShoppingBag size={20} />,
+          },
+          {
+            label: 'Items sold',
+            value: String(summary.itemsSold),
+            detail: 'In filtered results',
+            tone: 'blue',
+            icon: <CalendarRange size={20} />,
+          },
+        ]}
+      />
 
       <section className="panel inventory-panel">
         <div className="table-toolbar">
