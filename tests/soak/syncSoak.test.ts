@@ -1,17 +1,9 @@
 // The fake bridge must load before the bridge module so it starts in desktop mode.
 import { flush } from '../../ui/core/testing/fakeBridge';
 import { startEngine } from '../../ui/core/testing/engineHarness';
+import { mulberry32 } from '../../ui/core/testing/seeded';
+import { randomAction } from '../../ui/core/testing/modelCloud';
 import type { ActionContext } from '../../ui/core/actions/actionContext';
-import { adjustStock } from '../../ui/core/actions/adjustStock';
-import { completeActiveEvent } from '../../ui/core/actions/completeActiveEvent';
-import { deleteCategory } from '../../ui/core/actions/deleteCategory';
-import { deleteExpense } from '../../ui/core/actions/deleteExpense';
-import { saveCategory } from '../../ui/core/actions/saveCategory';
-import { saveExpense } from '../../ui/core/actions/saveExpense';
-import { saveProduct } from '../../ui/core/actions/saveProduct';
-import { saveSale } from '../../ui/core/actions/saveSale';
-import { startEvent } from '../../ui/core/actions/startEvent';
-import { voidSale } from '../../ui/core/actions/voidSale';
 import type { BusinessData, Vendor } from '../../ui/domain/types';
 import { RECORD_KEYS } from '../../ui/domain/types';
 import { emptyWorkspaceState, normaliseBusinessData } from '../../ui/core/workspace';
@@ -43,17 +35,6 @@ const GIVE_UP_MS = 50;
 const HELD_MS = 150;
 // A late request is finished well within this much after its hold ends.
 const SETTLE_MS = 600;
-
-function mulberry32(seed: number): () => number {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -126,67 +107,6 @@ class FaultyCloud {
       throw JSON.stringify({ code: 'network_error', message: 'Could not connect to server', status: null });
     }
     return this.proxy.apiRequest(args);
-  }
-}
-
-function pick<T>(random: () => number, list: T[]): T | undefined {
-  return list.length === 0 ? undefined : list[Math.floor(random() * list.length)];
-}
-
-function randomAction(random: () => number, actions: ActionContext, n: number): Promise<unknown> {
-  const { data } = actions.workspace();
-  const product = pick(random, data.products);
-  const int = (max: number) => Math.floor(random() * (max + 1));
-  switch (int(10)) {
-    case 0:
-      return saveCategory(actions, { name: `cat${n}` });
-    case 1:
-    case 2:
-      return saveProduct(
-        actions,
-        {
-          name: `prod${n}`,
-          category: pick(random, ['', 'cat1', `cat${n}`]),
-          price_cents: int(5000),
-          cost_cents: int(2000),
-          track_stock: random() < 0.8,
-        },
-        int(5),
-      );
-    case 3:
-      // An edit of a product already there: its record is sent whole again.
-      return product
-        ? saveProduct(actions, { ...product, price_cents: int(5000) })
-        : saveCategory(actions, { name: `cat${n}` });
-    case 4:
-      return adjustStock(actions, product?.local_id ?? 'ghost', int(6) - 2, '');
-    case 5:
-    case 6:
-      return saveSale(actions, {
-        items: [
-          product
-            ? {
-                product_local_id: product.local_id,
-                name: product.name,
-                quantity: 1 + int(2),
-                price_cents: product.price_cents,
-                cost_cents: product.cost_cents ?? 0,
-              }
-            : { name: 'custom', quantity: 1, price_cents: int(900), cost_cents: int(100) },
-        ],
-        discount_cents: int(300),
-        payment_method: 'cash',
-      });
-    case 7:
-      return voidSale(actions, pick(random, data.sales)?.local_id ?? 'ghost');
-    case 8:
-      return random() < 0.5 ? startEvent(actions, `event${n}`, 'Hall', '2026-03-01T10:00') : completeActiveEvent(actions);
-    case 9:
-      return random() < 0.7
-        ? saveExpense(actions, { name: `fee${n}`, category: 'Venue', amount_cents: int(2000) })
-        : deleteExpense(actions, pick(random, data.event_expenses)?.local_id ?? 'ghost');
-    default:
-      return deleteCategory(actions, pick(random, data.categories)?.local_id ?? 'ghost');
   }
 }
 

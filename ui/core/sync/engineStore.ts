@@ -1,4 +1,4 @@
-import type { SyncState, WorkspaceState } from '../../domain/types';
+import type { BusinessData, PendingChange, SyncState, WorkspaceState } from '../../domain/types';
 import { emptyWorkspaceState } from '../workspace';
 import type { CacheWriter } from './cacheWriter';
 
@@ -31,6 +31,8 @@ export class EngineStore {
   lastSyncError: string | null = null;
 
   private listeners = new Set<() => void>();
+  /** The commit that queued each change recorded in this run of the app. */
+  private queuedIn = new WeakMap<PendingChange, number>();
   private snapshot: EngineSnapshot;
 
   constructor(private readonly writer: CacheWriter) {
@@ -73,10 +75,29 @@ export class EngineStore {
     return this.session === session;
   }
 
-  /** Make the workspace the latest, render it, and hand it to the cache without waiting. */
-  commitWorkspace(workspace: WorkspaceState): void {
+  /**
+   * Make the workspace the latest, render it, and hand it to the cache
+   * without waiting. Returns the commit's number (see `CacheWriter`).
+   */
+  commitWorkspace(workspace: WorkspaceState): number {
     this.workspace = workspace;
     this.emit();
-    this.writer.commit(workspace);
+    return this.writer.commit(workspace);
+  }
+
+  /** Apply a change locally and queue it, in one commit. */
+  queueChange(change: PendingChange, apply: (data: BusinessData) => BusinessData): void {
+    const latest = this.workspace;
+    const seq = this.commitWorkspace({ ...latest, data: apply(latest.data), pending: [...latest.pending, change] });
+    this.queuedIn.set(change, seq);
+  }
+
+  /**
+   * Settles once a document holding the queued change is on disk (or its
+   * write has failed); at once for a change read from the stored document.
+   */
+  async whenStored(change: PendingChange): Promise<void> {
+    const seq = this.queuedIn.get(change);
+    if (seq !== undefined) await this.writer.whenWritten(seq);
   }
 }

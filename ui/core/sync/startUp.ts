@@ -59,8 +59,7 @@ export async function startUp(parts: StartUpParts): Promise<boolean> {
     }
     store.workspace = workspace;
   }
-  writer.open();
-  if (early.length > 0) writer.commit(store.workspace);
+  writer.open(early.length > 0 ? store.workspace : null);
   store.ready = true;
   if (device.id === '') {
     store.lastSyncError = DEVICE_IDENTITY_MESSAGE;

@@ -80,8 +80,7 @@ export class SyncEngine {
     apply: (data: BusinessData) => BusinessData,
   ): Promise<void> => {
     if (!this.store.ready) this.earlyChanges.push({ change, apply });
-    const latest = this.store.workspace;
-    this.store.commitWorkspace({ ...latest, data: apply(latest.data), pending: [...latest.pending, change] });
+    this.store.queueChange(change, apply);
     // A sync failure never rejects an action: the sync status shows it.
     await this.runner.syncInBackground();
   };

@@ -92,6 +92,8 @@ export class SyncRunner {
           const change = store.workspace.pending[0];
           if (change === undefined) break;
           const deviceId = await this.device.ensureId();
+          // A change goes out only once the cache holds it (see CacheWriter).
+          await store.whenStored(change);
           if (!store.isCurrent(session)) return;
           const at = this.deps.now().toISOString();
           await this.deps.cloudApi.post('/sync', token, {
