@@ -71,12 +71,29 @@ test.each<[Partial<StallwiseContextValue>, string, string | null]>([
   [{ syncState: 'error', syncMessage: 'Could not reach Stallwise Cloud', pendingCount: 0 }, 'Could not reach Stallwise Cloud', null],
   [{ syncState: 'offline', syncMessage: 'Offline', pendingCount: 0 }, 'Offline', null],
   [{ syncState: 'error', syncMessage: '2 changes waiting', pendingCount: 2 }, '2 pending', '2'],
+  [
+    { syncState: 'synced', syncMessage: 'All changes saved', pendingCount: 1, cacheWriteError: 'No space left on device' },
+    'Changes could not be saved on this PC: No space left on device',
+    '1',
+  ],
 ])('cloud card and nav count for %j', (value, status, count) => {
   const { container } = renderShell(value);
   expect(container.querySelector('.cloud-card span')).toHaveTextContent(status);
   const badge = container.querySelector('.nav-count');
   if (count) expect(badge).toHaveTextContent(count);
   else expect(badge).toBeNull();
+});
+
+test.each([
+  ['No space left on device', 'Changes could not be saved on this PC: No space left on device'],
+  [null, null],
+])('a failed cache write (%j) shows above the screen', (cacheWriteError, notice) => {
+  renderShell({ cacheWriteError });
+  if (notice === null) expect(screen.queryByRole('alert')).toBeNull();
+  else {
+    expect(screen.getByRole('alert')).toHaveTextContent(notice);
+    expect(screen.getByRole('alert').nextElementSibling).toHaveTextContent('screen');
+  }
 });
 
 test('the pill refreshes and a failed refresh is caught', async () => {

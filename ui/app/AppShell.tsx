@@ -17,12 +17,14 @@ import { useStallwiseActions, useStallwiseSelector, useStallwiseState } from '..
 import type { SyncState } from '../domain/types';
 import { failureMessage, SOMETHING_WENT_WRONG } from '../lib/failureMessage';
 import { initialsOf } from '../lib/format';
+import { ErrorNotice } from '../components/ErrorNotice';
 import { navItems, systemNavItems } from './navigation';
 import { Link } from '../components/router';
 import {
   DEFAULT_BRAND_ACCENT,
   DEFAULT_BRAND_PRIMARY,
   brandColour,
+  cacheWriteNotice,
   cloudCardStatus,
   displayNameOf,
 } from './shellValues';
@@ -36,11 +38,12 @@ function SyncIcon({ state }: { state: SyncState }) {
 
 /** The frame around every signed-in screen: sidebar, top bar, account menu. */
 export function AppShell({ children }: { children?: ReactNode }) {
-  const { vendor, syncState, syncMessage, pendingCount } = useStallwiseState(
+  const { vendor, syncState, syncMessage, pendingCount, cacheWriteError } = useStallwiseState(
     'vendor',
     'syncState',
     'syncMessage',
     'pendingCount',
+    'cacheWriteError',
   );
   const branding = useStallwiseSelector((state) => state.data.branding);
   const { refresh, logout } = useStallwiseActions();
@@ -143,7 +146,7 @@ export function AppShell({ children }: { children?: ReactNode }) {
             </div>
             <div>
               <strong>Stallwise Cloud</strong>
-              <span>{cloudCardStatus(syncState, syncMessage, pendingCount)}</span>
+              <span>{cloudCardStatus(syncState, syncMessage, pendingCount, cacheWriteError)}</span>
             </div>
           </div>
           <p className="version">Stallwise 0.1.0</p>
@@ -197,7 +200,10 @@ export function AppShell({ children }: { children?: ReactNode }) {
             )}
           </div>
         </header>
-        <main className="content">{children}</main>
+        <main className="content">
+          <ErrorNotice message={cacheWriteError === null ? null : cacheWriteNotice(cacheWriteError)} />
+          {children}
+        </main>
       </section>
     </div>
   );

@@ -19,10 +19,21 @@ export function displayNameOf(...names: Array<string | null | undefined>): strin
   return 'Stallwise';
 }
 
+/** The frame's notice while the cache cannot be written: changes live in memory only. */
+export function cacheWriteNotice(cacheWriteError: string): string {
+  return `Changes could not be saved on this PC: ${cacheWriteError}`;
+}
+
 /** The cloud card's status line. It claims "Protected & synced" only when
- *  nothing waits and the last run did not fail, so a failing sync is never
- *  shown as safe. */
-export function cloudCardStatus(syncState: SyncState, syncMessage: string, pendingCount: number): string {
+ *  nothing waits, the last run did not fail and the cache is written, so
+ *  neither a failing sync nor a failing cache is ever shown as safe. */
+export function cloudCardStatus(
+  syncState: SyncState,
+  syncMessage: string,
+  pendingCount: number,
+  cacheWriteError: string | null = null,
+): string {
+  if (cacheWriteError !== null) return cacheWriteNotice(cacheWriteError);
   if (pendingCount > 0) return `${pendingCount} pending`;
   if (syncState === 'idle' || syncState === 'synced') return 'Protected & synced';
   return syncMessage;

@@ -23,6 +23,11 @@ export interface StallwiseState {
   pendingCount: number;
   /** Why the last sync run failed; null once a run succeeds or the session changes. */
   lastSyncError: string | null;
+  /**
+   * Why the last cache write failed (the command's message), while no write
+   * has succeeded since: the changes are held in memory only. Null otherwise.
+   */
+  cacheWriteError: string | null;
 }
 
 export interface SessionActions {

@@ -22,6 +22,7 @@ function stateOf(snapshot: EngineSnapshot, previous: StallwiseState | null): Sta
     lastSyncedAt: workspace.last_synced_at,
     pendingCount: workspace.pending.length,
     lastSyncError: snapshot.lastSyncError,
+    cacheWriteError: snapshot.cacheWriteError,
   };
 }
 

@@ -52,6 +52,7 @@ export function makeStallwiseValue(overrides: Partial<StallwiseContextValue> = {
     lastSyncedAt: null,
     pendingCount: 0,
     lastSyncError: null,
+    cacheWriteError: null,
   };
   const actions = Object.fromEntries(
     actionNames.map((name) => [name, vi.fn(async () => mockedResult(name))]),

@@ -1,5 +1,5 @@
 // The fake bridge must load before the bridge module so it starts in desktop mode.
-import { flush, testVendor } from '../testing/fakeBridge';
+import { commandError, flush, testVendor } from '../testing/fakeBridge';
 import type { FakeBridge } from '../testing/fakeBridge';
 import { startEngine } from '../testing/engineHarness';
 import type { EngineHarness } from '../testing/engineHarness';
@@ -183,4 +183,29 @@ describe('crash loop', () => {
   it(`loses nothing written and applies each change once (${SEEDS} seeds x ${STEPS} steps)`, async () => {
     await forEachSeed(Number(process.env.CRASH_FIRST ?? 1), SEEDS, crashLoop);
   }, 120_000);
+});
+
+describe('a failed cache write', () => {
+  it('is shown with the command\'s message until a write succeeds, which writes the whole workspace', async () => {
+    const harness = await start((f) => {
+      let failures = 1;
+      f.on('cache_write', (args) => {
+        if (failures-- > 0) throw commandError('cache_write_failed', 'No space left on device', null);
+        f.cache = args.cache;
+        return null;
+      });
+    });
+    await saveCategory(harness.actions, { name: 'first' });
+    await flush();
+    expect(harness.engine.getSnapshot().cacheWriteError).toBe('No space left on device');
+    expect(harness.fake.cache).toBeNull();
+    // Held in memory meanwhile.
+    expect(harness.engine.getSnapshot().workspace.pending).toHaveLength(1);
+
+    await saveCategory(harness.actions, { name: 'second' });
+    await flush();
+    expect(harness.engine.getSnapshot().cacheWriteError).toBeNull();
+    expect(harness.fake.cache).toEqual(harness.engine.getSnapshot().workspace);
+    expect((harness.fake.cache as WorkspaceState).data.categories.map((c) => c.name)).toEqual(['first', 'second']);
+  });
 });

@@ -1,6 +1,7 @@
 import type { BusinessData, PendingChange, SyncState, WorkspaceState } from '../../domain/types';
 import { emptyWorkspaceState } from '../workspace';
-import type { CacheWriter } from './cacheWriter';
+import type { CacheWriter, WriteOutcome } from './cacheWriter';
+import { SOMETHING_WENT_WRONG, failureMessage } from '../../lib/failureMessage';
 
 /** What the provider renders; a new object after every change. */
 export interface EngineSnapshot {
@@ -10,7 +11,10 @@ export interface EngineSnapshot {
   syncState: SyncState;
   syncMessage: string;
   lastSyncError: string | null;
+  /** Why the last cache write failed, while no write has succeeded since; else null. */
+  cacheWriteError: string | null;
 }
+
 
 /**
  * The provider's state and its session: the latest committed workspace (every
@@ -29,6 +33,7 @@ export class EngineStore {
   syncState: SyncState = 'idle';
   syncMessage = 'Ready';
   lastSyncError: string | null = null;
+  cacheWriteError: string | null = null;
 
   private listeners = new Set<() => void>();
   /** The commit that queued each change recorded in this run of the app. */
@@ -56,6 +61,7 @@ export class EngineStore {
       syncState: this.syncState,
       syncMessage: this.syncMessage,
       lastSyncError: this.lastSyncError,
+      cacheWriteError: this.cacheWriteError,
     };
   }
 
@@ -68,6 +74,14 @@ export class EngineStore {
   setSync(state: SyncState, message: string): void {
     this.syncState = state;
     this.syncMessage = message;
+    this.emit();
+  }
+
+  /** Shows a failed cache write until a write succeeds. */
+  reportCacheWrite(outcome: WriteOutcome): void {
+    const error = outcome === null ? null : failureMessage(outcome.failure, SOMETHING_WENT_WRONG);
+    if (error === this.cacheWriteError) return;
+    this.cacheWriteError = error;
     this.emit();
   }
 

@@ -42,7 +42,7 @@ export class SyncEngine {
 
   constructor(deps: Partial<EngineDeps> = {}) {
     this.deps = { ...defaultDeps, ...deps };
-    this.writer = new CacheWriter(this.deps.writeLocalCache);
+    this.writer = new CacheWriter(this.deps.writeLocalCache, (outcome) => this.store.reportCacheWrite(outcome));
     this.store = new EngineStore(this.writer);
     const device = new DeviceInfo(this.deps.getDeviceIdentity);
     this.runner = new SyncRunner(this.store, device, this.deps);
