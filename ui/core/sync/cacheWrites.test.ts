@@ -28,8 +28,14 @@ function slowWrites(fake: FakeBridge): void {
   );
 }
 
+/** Waits until the writes have stopped (slow writes end on timers), then compares. */
 async function settled(harness: EngineHarness): Promise<void> {
-  for (let i = 0; i < 20; i += 1) await flush();
+  let writes = -1;
+  while (writes !== harness.fake.cacheWrites.length) {
+    writes = harness.fake.cacheWrites.length;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    await flush();
+  }
   expect(harness.fake.cache).toEqual(harness.engine.getSnapshot().workspace);
 }
 
