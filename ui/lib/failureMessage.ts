@@ -27,9 +27,10 @@ export function failureMessage(failure: unknown, fallback: string): string {
   return typeof fields.message === 'string' && fields.message !== '' ? fields.message : fallback;
 }
 
-/** An Error's own message, else the fallback. For the sign-in form only,
- *  whose wording is fixed: a refusal of the credential store (a command's
- *  JSON text) shows "Something went wrong." there, not the store's words. */
+/** An Error's own message, else the fallback. Only where the wording of
+ *  anything but an Error is fixed: the sign-in form ("Something went
+ *  wrong.") and the sync status ("Cloud sync is unavailable."), which a
+ *  refused credential store reaches as a command's JSON text. */
 export function errorMessageOnly(failure: unknown, fallback: string): string {
   return failure instanceof Error && failure.message ? failure.message : fallback;
 }

@@ -1,5 +1,6 @@
 // The sync engine's own wording, shown in the sync pill, the Sync screen and
 // the sign-in and sign-out screens.
+import { errorMessageOnly } from '../../lib/failureMessage';
 
 export const DEVICE_NAME = 'Stallwise Windows Desktop';
 export const UNREADABLE_SNAPSHOT_MESSAGE = 'Stallwise Cloud sent data this app cannot read.';
@@ -8,9 +9,11 @@ export const DEVICE_IDENTITY_MESSAGE = "This device's identity could not be read
 export const RESTORE_RETRY_MESSAGE = 'Signed in; restore needs a retry';
 const UNAVAILABLE_MESSAGE = 'Cloud sync is unavailable.';
 
-/** A run's or a sign-in's failure as the sync status shows it. */
+/** A run's or a sign-in's failure as the sync status shows it: the cloud
+ *  client's errors carry their words; anything else (a refused credential
+ *  store on sign-in) reads as the cloud being unavailable. */
 export function syncFailureText(failure: unknown): string {
-  return failure instanceof Error ? failure.message : UNAVAILABLE_MESSAGE;
+  return errorMessageOnly(failure, UNAVAILABLE_MESSAGE);
 }
 
 export function waitingText(count: number): string {
