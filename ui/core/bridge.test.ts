@@ -104,7 +104,7 @@ describe('bridge under the desktop shell', () => {
     const error = await apiFailure(cloudApi.get('/sync/pull', 'tok'));
     expect(error.code).toBeUndefined();
     expect(error.status).toBeUndefined();
-    if (reply !== null) expect(error.message).toBe(message);
+    expect(error.message).toBe(message);
   });
 
   it('resolves with the envelope data', async () => {
