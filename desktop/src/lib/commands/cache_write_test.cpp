@@ -1,7 +1,13 @@
 #include <csignal>
+#include <cstdint>
+#include <fcntl.h>
 #include <fstream>
-#include <random>
+#include <functional>
+#include <set>
 #include <sstream>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,35 +110,158 @@ TEST(CacheWrite, FolderThatCannotBeCreatedIsReported) {
     EXPECT_EQ(result.error(), command_error_from_string("Not a directory (os error 20)", "app_data_create_failed"));
 }
 
-// A writer killed at any moment must leave a cache that parses and equals
-// one of the documents it wrote: never a missing, empty or half file.
-TEST(CacheWrite, SurvivesTheWriterBeingKilledAtAnyMoment) {
+// The steps of one cache write, in order, as seen in the writer's system
+// calls: nothing made yet; the temporary file created and being written
+// (in parts: see kill_writer_in); it
+// reached the disk; it was renamed over the cache file; the folder is being
+// flushed; all of it done.
+enum class Stage { before_temp, writing_temp, temp_flushed, renamed, flushing_folder, done };
+constexpr const char* kStageNames[] = {"before the temporary file", "writing the temporary file",
+                                       "between flush and rename",  "after the rename",
+                                       "flushing the folder",       "after the folder flush"};
+
+bool is_flush(std::uint64_t call) { return call == SYS_fsync || call == SYS_fdatasync; }
+
+bool is_rename(std::uint64_t call) {
+#ifdef SYS_rename
+    if (call == SYS_rename) return true;
+#endif
+    return call == SYS_renameat || call == SYS_renameat2;
+}
+
+// Moves to the next stage when the call that ends the current one has
+// returned without error.
+class StageTracker {
+public:
+    void on_stop(const __ptrace_syscall_info& info) {
+        if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+            m_call = info.entry.nr;
+            m_flags = info.entry.args[2];
+            return;
+        }
+        if (info.op != PTRACE_SYSCALL_INFO_EXIT || info.exit.is_error) return;
+        const bool opened = m_call == SYS_openat;
+        if (m_stage == Stage::before_temp && opened && (m_flags & O_CREAT) != 0) {
+            m_stage = Stage::writing_temp;
+        } else if (m_stage == Stage::writing_temp && is_flush(m_call)) {
+            m_stage = Stage::temp_flushed;
+        } else if (m_stage == Stage::temp_flushed && is_rename(m_call)) {
+            m_stage = Stage::renamed;
+        } else if (m_stage == Stage::renamed && opened && (m_flags & O_DIRECTORY) != 0) {
+            m_stage = Stage::flushing_folder;
+        } else if (m_stage == Stage::flushing_folder && is_flush(m_call)) {
+            m_stage = Stage::done;
+        }
+    }
+    Stage stage() const { return m_stage; }
+
+private:
+    Stage m_stage = Stage::before_temp;
+    std::uint64_t m_call = 0;
+    std::uint64_t m_flags = 0;
+};
+
+struct Outcome {
+    Stage stage = Stage::before_temp;  // where the writer was killed
+    bool left_stage = false;           // killed at the first stop past the stage asked for
+    bool finished = false;             // the write returned before it could be killed
+    std::string failure;               // set when tracing itself went wrong
+};
+
+// Runs `write` in a child process under ptrace and kills it with SIGKILL at
+// its `offset`-th system-call stop within `stage` (offset 0: the stop that
+// began it; for the first stage, before the first call). Each call stops on
+// entry, where a kill means it never ran, and on exit, where it has run.
+// Counting within a stage keeps the kills where they belong however many
+// calls (memory, say) come before it.
+Outcome kill_writer_in(Stage stage, int offset, const std::function<bool()>& write) {
+    const pid_t child = ::fork();
+    if (child < 0) return {Stage::before_temp, false, false, "fork failed"};
+    if (child == 0) {
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(3);
+        ::raise(SIGSTOP);
+        ::_exit(write() ? 0 : 2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFSTOPPED(status)) return {Stage::before_temp, false, false, "the writer could not be traced"};
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    StageTracker tracker;
+    int in_stage = stage == Stage::before_temp ? 0 : -1;
+    long pass_signal = 0;
+    while (in_stage < offset && tracker.stage() <= stage) {
+        ::ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(pass_signal));
+        pass_signal = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFEXITED(status)) {
+            if (WEXITSTATUS(status) == 0) return {tracker.stage(), false, true, ""};
+            return {Stage::before_temp, false, false, "the write failed in the child"};
+        }
+        if (!WIFSTOPPED(status)) return {Stage::before_temp, false, false, "the writer died by itself"};
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            pass_signal = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        ::ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void*>(sizeof info), &info);
+        tracker.on_stop(info);
+        if (tracker.stage() == stage) ++in_stage;
+#if defined(__x86_64__)
+        // Each write into the temporary file is cut to half its length, as a
+        // signal or a full disk may cut it: the writer must go on with the
+        // rest, and kills between the parts leave part of a file behind.
+        if (info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_write &&
+            tracker.stage() == Stage::writing_temp && info.entry.args[2] > 1) {
+            user_regs_struct registers{};
+            ::ptrace(PTRACE_GETREGS, child, nullptr, &registers);
+            registers.rdx = info.entry.args[2] / 2;
+            ::ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+        }
+#endif
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return {tracker.stage(), tracker.stage() > stage, false, ""};
+}
+
+// A writer killed at any moment leaves a cache that holds the previous
+// document until the rename, and the new one from then on: never a missing,
+// empty or half file. Each round writes a new document and kills the writer
+// one system call further into a stage than the round before, until it
+// leaves that stage; then the same for the next stage.
+TEST(CacheWrite, SurvivesTheWriterBeingKilledAtEveryStep) {
     platform::TestEnv t;
     const auto document = [](int n) {
         return Json{{"n", n}, {"pad", std::string(static_cast<std::size_t>(50000 + n % 7 * 20000), 'a')}};
     };
     ASSERT_TRUE(cache_write(t.env, document(0)));
-    std::mt19937 random(20261212);
-    std::uniform_int_distribution<int> pause_us(0, 4000);
-    for (int kill = 0; kill < 200; ++kill) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int n = 1;; ++n) {
-                if (!cache_write(t.env, document(n))) ::_exit(1);
-            }
+    int stored = 0;
+    int written = 0;
+    int replaced = 0;
+    std::set<Stage> hit;
+    for (int stage = 0; stage <= static_cast<int>(Stage::done); ++stage) {
+        for (int offset = 0;; ++offset) {
+            ASSERT_LT(offset, 1000) << "the writer never left " << kStageNames[stage];
+            const int next = ++written;
+            const auto outcome = kill_writer_in(static_cast<Stage>(stage), offset,
+                                                [&] { return cache_write(t.env, document(next)).has_value(); });
+            ASSERT_EQ(outcome.failure, "");
+            if (!outcome.left_stage && !outcome.finished) hit.insert(outcome.stage);
+            const int expected = outcome.finished || outcome.stage >= Stage::renamed ? next : stored;
+            const auto read = cache_read(t.env);
+            ASSERT_TRUE(read.has_value()) << read.error().to_json();
+            ASSERT_EQ(*read, document(expected))
+                << "killed " << kStageNames[static_cast<int>(outcome.stage)] << " (stop " << offset << " of "
+                << kStageNames[stage] << "); the cache holds " << read->dump().substr(0, 40);
+            if (expected != stored) ++replaced;
+            stored = expected;
+            if (outcome.left_stage || outcome.finished) break;
         }
-        ::usleep(static_cast<useconds_t>(pause_us(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
-
-        const auto read = cache_read(t.env);
-        ASSERT_TRUE(read.has_value()) << read.error().to_json();
-        ASSERT_TRUE(read->is_object()) << "kill " << kill;
-        EXPECT_EQ(*read, document((*read)["n"].get<int>())) << "kill " << kill;
     }
+    for (int stage = 0; stage <= static_cast<int>(Stage::done); ++stage) {
+        EXPECT_TRUE(hit.count(static_cast<Stage>(stage))) << "never killed " << kStageNames[stage];
+    }
+    EXPECT_GE(replaced, 3) << "later documents must have replaced earlier ones";
 }
 
 }  // namespace
