@@ -8,6 +8,8 @@ Checked<std::string> Controls::add(const std::string& action, const json& body) 
     rule.kind = Kind::delay;
   } else if (action == "fail") {
     rule.kind = Kind::fail;
+  } else if (action == "late") {
+    rule.kind = Kind::late;
   } else if (action == "drop") {
     rule.kind = Kind::drop;
   } else {
@@ -23,7 +25,7 @@ Checked<std::string> Controls::add(const std::string& action, const json& body) 
     if (!it->is_string()) return tl::unexpected(refusal(422, "validation_failed", "path must be text."));
     rule.path = it->get<std::string>();
   }
-  if (rule.kind == Kind::delay) {
+  if (rule.kind == Kind::delay || rule.kind == Kind::late) {
     const auto it = body.find("ms");
     if (it == body.end() || !it->is_number_integer() || it->get<long long>() < 0 ||
         it->get<long long>() > 120000) {
@@ -76,6 +78,12 @@ Controls::Before Controls::before(const std::string& path) {
   return out;
 }
 
+std::chrono::milliseconds Controls::late_after(const std::string& path) {
+  std::lock_guard lock(m_mutex);
+  Rule rule;
+  return take(Kind::late, path, &rule) ? rule.delay : std::chrono::milliseconds(0);
+}
+
 bool Controls::drop_after(const std::string& path) {
   std::lock_guard lock(m_mutex);
   Rule rule;
@@ -85,6 +93,21 @@ bool Controls::drop_after(const std::string& path) {
 void Controls::clear() {
   std::lock_guard lock(m_mutex);
   m_rules.clear();
+}
+
+void Controls::record_applied(std::string body) {
+  std::lock_guard lock(m_mutex);
+  m_applied.push_back(std::move(body));
+}
+
+std::vector<std::string> Controls::applied() {
+  std::lock_guard lock(m_mutex);
+  return m_applied;
+}
+
+void Controls::forget_applied() {
+  std::lock_guard lock(m_mutex);
+  m_applied.clear();
 }
 
 }  // namespace devcloud

@@ -135,10 +135,13 @@ void Server::dispatch(const httplib::Request& req, httplib::Response& res) {
     write_reply(res, refusal(500, "server_error", "The stand-in cloud could not store this request."));
   }
 
-  // Dropping after the change was applied: the client sees the connection
-  // close without any reply, as when a network fails mid-exchange.
-  if (m_config.test_controls && !is_control && m_controls.drop_after(req.path) && req.ssl) {
-    ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
+  if (m_config.test_controls && !is_control) {
+    // A late reply: the change is applied, its answer comes after the client
+    // may have given up on it.
+    if (const auto late = m_controls.late_after(req.path); late.count() > 0) std::this_thread::sleep_for(late);
+    // Dropping after the change was applied: the client sees the connection
+    // close without any reply, as when a network fails mid-exchange.
+    if (m_controls.drop_after(req.path) && req.ssl) ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
   }
 }
 

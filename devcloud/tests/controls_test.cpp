@@ -1,7 +1,8 @@
-// The loopback test controls: delay, fail, drop and reset.
+// The loopback test controls: delay, fail, late, drop, reset and the applied log.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 
 #include "test_cloud.h"
 
@@ -47,6 +48,33 @@ TEST(Controls, FailDelayDropAndReset) {
   EXPECT_EQ(cloud.get("/api/v1/sync/pull", token).body["data"]["categories"], json::array());
 }
 
+// A late reply comes after the change is applied; the applied log holds what
+// was carried out (a failed push is not), and reset empties it.
+TEST(Controls, LateReplyAndAppliedLog) {
+  TestCloud cloud(true);
+  const auto token = cloud.login();
+  const std::string first = to_text(change(categories("C1")));
+  ASSERT_EQ(cloud.post("/__control/fail", {{"status", 503}, {"path", "/api/v1/sync"}}).status, 200);
+  EXPECT_EQ(cloud.send("POST", "/api/v1/sync", to_text(change(categories("C0"))), "application/json", token).status,
+            503);
+
+  ASSERT_EQ(cloud.post("/__control/late", {{"ms", 400}, {"path", "/api/v1/sync"}}).status, 200);
+  const auto start = std::chrono::steady_clock::now();
+  auto late = std::async(std::launch::async,
+                         [&] { return cloud.send("POST", "/api/v1/sync", first, "application/json", token); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // Applied while its reply is still held back.
+  const auto pulled = cloud.get("/api/v1/sync/pull", token);
+  ASSERT_EQ(pulled.body["data"]["categories"].size(), 1u);
+  EXPECT_EQ(pulled.body["data"]["categories"][0]["local_id"], "C1");
+  EXPECT_EQ(late.get().status, 200);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+
+  EXPECT_EQ(cloud.post("/__control/applied", json::object()).body["data"]["changes"], json::array({first}));
+  ASSERT_EQ(cloud.post("/__control/reset", json::object()).status, 200);
+  EXPECT_EQ(cloud.post("/__control/applied", json::object()).body["data"]["changes"], json::array());
+}
+
 TEST(Controls, BadControlRequestsAreRefused) {
   TestCloud cloud(true);
   const std::vector<std::pair<std::string, json>> cases = {
@@ -55,6 +83,7 @@ TEST(Controls, BadControlRequestsAreRefused) {
       {"/__control/fail", json::object()},
       {"/__control/delay", {{"ms", -1}}},
       {"/__control/delay", {{"ms", 10}, {"count", 0}}},
+      {"/__control/late", json::object()},
       {"/__control/drop", {{"path", 5}}},
   };
   for (const auto& [path, body] : cases) {

@@ -36,8 +36,6 @@ export class CloudProxy {
   ) {
     // A fresh connection per request: on a kept-alive connection each of
     // devcloud's replies waited about 40 ms for a delayed acknowledgement.
-    // A fresh connection per request: on a kept-alive connection each of
-    // devcloud's replies waited about 40 ms for a delayed acknowledgement.
     this.agent = new https.Agent({ ca, keepAlive: false });
   }
 
@@ -68,10 +66,17 @@ export class CloudProxy {
     });
   }
 
-  /** A test control of devcloud (`delay`, `fail`, `drop`, `clear`, `reset`). */
+  /** A test control of devcloud (`delay`, `fail`, `late`, `drop`, `clear`, `reset`). */
   async control(action: string, body: Record<string, unknown> = {}): Promise<void> {
     const reply = await this.send('POST', `/__control/${action}`, JSON.stringify(body), {}, 10_000);
     if (reply.status !== 200) throw new Error(`control ${action} answered ${reply.status}: ${reply.text}`);
+  }
+
+  /** The body text of every sync change devcloud carried out since its last reset, in the order applied. */
+  async applied(): Promise<string[]> {
+    const reply = await this.send('POST', '/__control/applied', '{}', {}, 10_000);
+    if (reply.status !== 200) throw new Error(`control applied answered ${reply.status}: ${reply.text}`);
+    return (JSON.parse(reply.text) as { data: { changes: string[] } }).data.changes;
   }
 
   /** The `api_request` command: resolves with the whole reply body, rejects with a command error text. */

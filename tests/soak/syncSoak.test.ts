@@ -14,23 +14,29 @@ import type { Devcloud } from './devcloudProcess';
 // Seeded runs of the web core's sync engine and business actions against a
 // real devcloud, through a bridge that forwards `api_request` over HTTPS the
 // way the desktop shell does. Devcloud's test controls make the cloud answer
-// 5xx, answer late, never answer (timeouts) or drop the reply after it has
-// applied the change; now and then the vendor signs out and in again. Once
-// the faults stop, every run must end with an empty queue, a cloud holding
-// exactly the local records (no record twice, lists in the same order), and
-// the changes having reached the cloud in the order they were recorded. A failure names its seed; replay it with
+// 5xx, answer slowly, never answer (timeouts), answer only after the client
+// gave up on a change it applied, or drop the reply after it has applied the
+// change; now and then the vendor signs out and in again. Once the faults
+// stop, every run must end with an empty queue, a cloud holding exactly the
+// local records (no record twice, lists in the same order), and the changes
+// applied by the cloud in the order they were recorded (devcloud's log of
+// what it carried out, not what the client tried). A failure names its seed;
+// replay it with
 //   SOAK_FIRST=<seed> SOAK_SEEDS=1 bash scripts/test.d/50-sync-soak.sh
 
 const SEEDS = Number(process.env.SOAK_SEEDS ?? 200);
 const FIRST = Number(process.env.SOAK_FIRST ?? 1);
 const STEPS = Number(process.env.SOAK_STEPS ?? 14);
+// A seed takes well under a second; the limit grows with the seed count so a
+// long soak is never cut short, yet a hung run still ends.
+const TIME_LIMIT_MS = 60_000 + SEEDS * 2_000;
 
 const DEMO = { email: 'demo@stallwise.test', password: 'stallwise-demo' };
 const DEVICE_KEYS = ['device_id', 'device_timezone', 'device_synced_at', 'sync_started_at', 'sync_completed_at'];
 const FAULTY_PATHS = new Set(['/sync', '/sync/pull']);
 
 // A request that never gets its reply is given up after this long; devcloud
-// holds it longer and then carries it out.
+// holds it (or its reply) longer.
 const GIVE_UP_MS = 50;
 const HELD_MS = 150;
 // A late request is finished well within this much after its hold ends.
@@ -51,8 +57,6 @@ function changeKey(body: unknown): string {
 class FaultyCloud {
   active = false;
   random: () => number = Math.random;
-  /** Every change body the engine tried to push, in order, by its text. */
-  readonly attempts: string[] = [];
   readonly faults: Record<string, number> = {};
   requests = 0;
   private chain: Promise<unknown> = Promise.resolve();
@@ -72,7 +76,6 @@ class FaultyCloud {
   private async forwardOne(args: Record<string, unknown>): Promise<unknown> {
     const path = String(args.path);
     this.requests += 1;
-    if (path === '/sync') this.attempts.push(changeKey(args.body));
     if (!this.active || !FAULTY_PATHS.has(path)) return this.proxy.apiRequest(args);
     const where = `/api/v1${path}`;
     const roll = this.random();
@@ -99,10 +102,26 @@ class FaultyCloud {
         // later one is a race no client can order, and is not what is tested.
         await sleep(Math.max(0, sent + HELD_MS + SETTLE_MS - Date.now()));
       }
-    } else if (roll < 0.22) {
+    } else if (roll < 0.21) {
+      this.count('late reply after applying');
+      // The cloud applies the change and answers after the client gave up:
+      // the client sends it again while the first reply is still on its way.
+      const applied = path === '/sync' ? (await this.proxy.applied()).length : 0;
+      await this.proxy.control('late', { ms: HELD_MS, count: 1, path: where });
+      try {
+        return await this.proxy.apiRequest(args, GIVE_UP_MS);
+      } finally {
+        // Only until the cloud has applied it (it does before holding the
+        // reply), so a slow server cannot apply it after a later change.
+        for (let waited = 0; path === '/sync' && waited < HELD_MS; waited += 5) {
+          if ((await this.proxy.applied()).length > applied) break;
+          await sleep(5);
+        }
+      }
+    } else if (roll < 0.24) {
       this.count('slow reply');
       await this.proxy.control('delay', { ms: 20, count: 1, path: where });
-    } else if (roll < 0.25) {
+    } else if (roll < 0.27) {
       this.count('offline');
       throw JSON.stringify({ code: 'network_error', message: 'Could not connect to server', status: null });
     }
@@ -176,7 +195,6 @@ async function runSeed(seed: number, cloud: FaultyCloud): Promise<void> {
   await proxy.control('reset');
   const random = mulberry32(seed);
   cloud.random = mulberry32(seed * 7919 + 1);
-  cloud.attempts.length = 0;
   cloud.active = true;
 
   const recorded: string[] = [];
@@ -237,8 +255,9 @@ async function runSeed(seed: number, cloud: FaultyCloud): Promise<void> {
       expect(cloudData[key], `cloud ${key}`).toEqual(expected[key]);
       expect(workspace.data[key], `local ${key}`).toEqual(expected[key]);
     }
-    // Pushed oldest first: each change was first sent only after every change before it.
-    expect(firstSeen(cloud.attempts)).toEqual(recorded);
+    // Applied oldest first: each change reached the cloud only after every
+    // change before it (a resent change may be applied again later).
+    expect(firstSeen((await proxy.applied()).map((text) => changeKey(JSON.parse(text))))).toEqual(recorded);
   } finally {
     cloud.active = false;
     harness.unmount();
@@ -246,7 +265,7 @@ async function runSeed(seed: number, cloud: FaultyCloud): Promise<void> {
 }
 
 describe('sync soak against devcloud', () => {
-  it(`drains, matches the cloud and keeps the order under injected faults (${SEEDS} seeds x ${STEPS} steps)`, async () => {
+  it(`drains, matches the cloud and keeps the order under injected faults (${SEEDS} seeds x ${STEPS} steps)`, { timeout: TIME_LIMIT_MS }, async () => {
     const cloud = new FaultyCloud(proxy);
     for (let seed = FIRST; seed < FIRST + SEEDS; seed += 1) {
       try {
@@ -260,6 +279,6 @@ describe('sync soak against devcloud', () => {
     }
     console.log(`sync soak: ${SEEDS} seeds from ${FIRST}, ${cloud.requests} cloud requests; faults injected: ${JSON.stringify(cloud.faults)}; sign-outs: ${JSON.stringify(signOuts)}`);
     // The faults really happened, or the run proves little.
-    expect(Object.keys(cloud.faults).length).toBeGreaterThanOrEqual(SEEDS >= 50 ? 5 : 0);
+    expect(Object.keys(cloud.faults).length).toBeGreaterThanOrEqual(SEEDS >= 50 ? 7 : 0);
   });
 });

@@ -9,7 +9,7 @@ bool is_loopback(const std::string& address) {
 
 }  // namespace
 
-// POST /__control/{delay,fail,drop,clear,reset}; see devcloud/README.md.
+// POST /__control/{delay,fail,late,drop,clear,reset,applied}; see devcloud/README.md.
 std::optional<Reply> route_control(Context& ctx, const httplib::Request& req, httplib::Response&) {
   if (!is_loopback(req.remote_addr)) {
     return refusal(403, "forbidden", "Test controls answer on the loopback interface only.");
@@ -21,8 +21,14 @@ std::optional<Reply> route_control(Context& ctx, const httplib::Request& req, ht
     ctx.controls.clear();
     return ok(nullptr, "Controls cleared.");
   }
+  if (action == "applied") {
+    json changes = json::array();
+    for (auto& text : ctx.controls.applied()) changes.push_back(std::move(text));
+    return ok(json{{"changes", std::move(changes)}}, "Changes applied since the last reset.");
+  }
   if (action == "reset") {
     ctx.controls.clear();
+    ctx.controls.forget_applied();
     ctx.store.transaction([&] { ctx.store.reset_business_data(); });
     return ok(nullptr, "Business data reset.");
   }

@@ -18,6 +18,7 @@ std::optional<Reply> route_sync_push(Context& ctx, const httplib::Request& req, 
     auto applied = ctx.store.transaction([&] {
       auto counts = apply_change(ctx.store, caller->vendor.id, *body);
       ctx.store.device_seen(caller->vendor.id, device);
+      if (ctx.config.test_controls) ctx.controls.record_applied(req.body);
       return counts;
     });
     return ok(json{{"applied", std::move(applied)}, {"server_time", iso_now()}}, "Change saved.");
