@@ -64,6 +64,20 @@ long long moved(long long stock, long long change) {
   return out;
 }
 
+// A product sent again with the save time the cloud already holds is that same
+// save arriving late (a reply lost after it was applied, or a queue resent after
+// a crash): stock moved by sales and adjustments since then stays moved.
+void keep_stock_of_resent_save(const json& stored, json& incoming) {
+  const auto stored_at = stored.find("updated_at");
+  const auto incoming_at = incoming.find("updated_at");
+  if (stored_at == stored.end() || incoming_at == incoming.end() || *stored_at != *incoming_at) return;
+  if (const auto stock = stored.find("current_stock"); stock != stored.end()) {
+    incoming["current_stock"] = *stock;
+  } else {
+    incoming.erase("current_stock");
+  }
+}
+
 }  // namespace
 
 std::optional<Reply> check_change(const json& body) {
@@ -117,7 +131,9 @@ json apply_change(Store& store, long long vendor_id, const json& change) {
       if (store.deleted(vendor_id, key, id)) continue;
       auto existing = store.record(vendor_id, key, id);
       if (existing) {
-        existing->body = rec;
+        json body = rec;
+        if (key == "products") keep_stock_of_resent_save(existing->body, body);
+        existing->body = std::move(body);
         store.put_record(vendor_id, key, id, *existing);
       } else {
         store.put_record(vendor_id, key, id, StoredRecord{rec, batch, pos});

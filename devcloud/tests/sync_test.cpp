@@ -137,6 +137,20 @@ TEST_F(Sync, DeletesAreIdempotentAndStayDeleted) {
   EXPECT_EQ(pulled["products"][0]["current_stock"], 6);  // voiding puts no stock back
 }
 
+TEST_F(Sync, AProductSaveResentLateKeepsTheStockMovedSince) {
+  const json first_save = {{"products", {product("P1", "Candle", true, 10)}}};
+  push(first_save);
+  push({{"sales", {sale("S1", nullptr)}}, {"sale_items", {item("I1", "S1", "P1", 4)}}});
+  push({{"stock_adjustments", {adjustment("A1", "P1", -1, "Counted")}}});
+  push(first_save);  // the same save again, after its reply was lost
+  ASSERT_EQ(pull()["products"][0]["current_stock"], 5);
+
+  json next_save = product("P1", "Candle", true, 9);  // a new save sets the stock it holds
+  next_save["updated_at"] = "2026-01-03T00:00:00.000Z";
+  push({{"products", {next_save}}});
+  EXPECT_EQ(pull()["products"][0]["current_stock"], 9);
+}
+
 TEST_F(Sync, StockRulesForAdjustments) {
   struct Case {
     const char* name;
