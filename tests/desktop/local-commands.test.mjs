@@ -29,6 +29,8 @@ test('local commands reach the data folder, the keyring, the dialogs and the lau
     STALLWISE_TEST_DIALOG_ANSWER: saved,
     STALLWISE_TEST_DIALOG_LOG: path.join(dir, 'dialogs.log'),
     STALLWISE_TEST_LAUNCH_LOG: path.join(dir, 'launches.log'),
+    LANG: 'C',
+    LC_ALL: 'C',
   };
   try {
     await withApp(
@@ -85,12 +87,19 @@ test('local commands reach the data folder, the keyring, the dialogs and the lau
         );
 
         // Links: trusted ones reach the launcher as given, others never do.
+        // The app runs under the "C" locale here; a host written in
+        // full-width letters is read all the same.
         const link = 'HTTPS://WWW.Stallwise.app/help?x=1#top';
+        const fullWidth = 'https://\uFF53tallwise.app/';
         assert.deepEqual(await app.invokeInPage('open_external_url', { url: link }), { value: null });
+        assert.deepEqual(await app.invokeInPage('open_external_url', { url: fullWidth }), { value: null });
         const refused = await app.invokeInPage('open_external_url', { url: 'https://evil.example\\@stallwise.app/' });
         assert.equal(JSON.parse(refused.rejected).code, 'external_url_not_allowed');
+        // Trusted as written, but cut short at the NUL it would open evil.example.
+        const cut = await app.invokeInPage('open_external_url', { url: 'https://evil.example\u0000@stallwise.app/' });
+        assert.equal(JSON.parse(cut.rejected).code, 'external_open_failed');
         const launches = (await readFile(env.STALLWISE_TEST_LAUNCH_LOG, 'utf8')).trim().split('\n').map((l) => JSON.parse(l));
-        assert.deepEqual(launches, [link]);
+        assert.deepEqual(launches, [link, fullWidth]);
       },
       { env },
     );

@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,10 +76,6 @@ shell::ShellContext build_context_on_large_stack() {
 }  // namespace
 
 void run() {
-    // Before anything else: IDN host names convert only under a UTF-8 locale,
-    // and GTK leaves "C" when LANG is unset.
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-
     // 1. The one HTTP client.
     auto client = http::make_http_client(http::product_client_settings());
     if (!client) fatal("failed to create secure HTTP client", client.error());

@@ -7,9 +7,11 @@
 
 namespace stallwise {
 
-// Succeeds when `url` is an absolute https URL whose host is exactly
-// `web_domain` or "www." + `web_domain`. Otherwise `invalid_external_url`
-// (not an absolute URL) or `external_url_not_allowed`.
+// Succeeds when `url`, read by the URL Standard's parser, is an https URL
+// whose host is exactly `web_domain` or "www." + `web_domain` (`web_domain`
+// lower-case ASCII). Otherwise `invalid_external_url` when the parser fails,
+// `external_url_not_allowed` for any other URL. The process locale plays no
+// part.
 Result<void> check_external_url(std::string_view url, std::string_view web_domain);
 
 }  // namespace stallwise

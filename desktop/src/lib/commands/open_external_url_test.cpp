@@ -1,6 +1,7 @@
 #include "commands/open_external_url.h"
 
 #include <clocale>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,13 @@
 namespace stallwise {
 namespace {
 
+using namespace std::string_literals;
+
 enum class Verdict { allowed, invalid, refused };
 
-TEST(ExternalUrl, OnlyHttpsLinksToTheTwoTrustedHosts) {
-    // Start-up sets a UTF-8 locale; the IDN conversion depends on it.
-    std::setlocale(LC_CTYPE, "C.UTF-8");
+TEST(ExternalUrl, OnlyHttpsLinksToTheTwoTrustedHostsWhateverTheLocale) {
     const struct {
-        const char* url;
+        std::string url;
         Verdict verdict;
     } cases[] = {
         {"https://stallwise.app", Verdict::allowed},
@@ -26,6 +27,12 @@ TEST(ExternalUrl, OnlyHttpsLinksToTheTwoTrustedHosts) {
         {"https://user:pass@stallwise.app/", Verdict::allowed},
         {"https://\xEF\xBC\xB3tallwise.app/", Verdict::allowed},  // full-width S maps to ASCII
         {"https://evil.example@stallwise.app/", Verdict::allowed},  // user name only; the host is trusted
+        {"https://a@evil.example@stallwise.app/", Verdict::allowed},  // the last "@" ends the user info
+        {"https:stallwise.app", Verdict::allowed},
+        {"https:////stallwise.app", Verdict::allowed},
+        {"https:\\\\stallwise.app\\help", Verdict::allowed},
+        {"https://stall\twise.app/\r\n", Verdict::allowed},
+        {"https://stallwise.app/a b\x01?c d", Verdict::allowed},
         {"http://stallwise.app/", Verdict::refused},
         {"https://shop.stallwise.app/", Verdict::refused},
         {"https://stallwise.app./", Verdict::refused},
@@ -33,13 +40,14 @@ TEST(ExternalUrl, OnlyHttpsLinksToTheTwoTrustedHosts) {
         {"https://stallwise.app@evil.example/", Verdict::refused},
         {"https://stallwise.app:443@evil.example/", Verdict::refused},
         {"https://stallwise.app%2F@evil.example/", Verdict::refused},
+        {"https://stallwise.app\0@evil.example/"s, Verdict::refused},
         {"https://evil.example\\@stallwise.app/", Verdict::refused},  // a browser's host is evil.example
         {"https:///evil.example\\@stallwise.app/", Verdict::refused},
-        {"https://stallwise.app\\evil.example", Verdict::refused},
         {"https://evil.example#@stallwise.app", Verdict::refused},
         {"https://wwww.stallwise.app/", Verdict::refused},
-        {"https://stallwise.app.", Verdict::refused},
         {"https://b\xC3\xBC" "cher.stallwise.app/", Verdict::refused},
+        {"https://127.0.0.1/", Verdict::refused},
+        {"https://[::1]/", Verdict::refused},
         {"javascript:alert(document.cookie)//https://stallwise.app", Verdict::refused},
         {"file:///etc/passwd", Verdict::refused},
         {"data:text/html,hi", Verdict::refused},
@@ -52,25 +60,39 @@ TEST(ExternalUrl, OnlyHttpsLinksToTheTwoTrustedHosts) {
         {"https://", Verdict::invalid},
         {"https://stall wise.app/", Verdict::invalid},
         {"https://stallwise.app:99999999/", Verdict::invalid},
+        {"https://stallwise.app\0.evil.example/"s, Verdict::invalid},
+        {"https://stallwise.app\0/"s, Verdict::invalid},
+        {"https://stall\xE2\x80\x8Dwise.app/", Verdict::invalid},  // joiners: refused by UTS #46, not dropped
+        {"https://stall%E2%80%8Cwise.app/", Verdict::invalid},
+        {"https://www%E2%80%8C.stallwise.app/", Verdict::invalid},
+        {"http://[::1", Verdict::invalid},  // invalid whatever the scheme
+        {"http://f:b/c", Verdict::invalid},
+        {"https://256.0.0.1/", Verdict::invalid},
+        {"https://\xE2\x92\x88stallwise.app/", Verdict::invalid},
     };
-    for (const auto& c : cases) {
-        const auto result = check_external_url(c.url, "stallwise.app");
-        switch (c.verdict) {
-        case Verdict::allowed:
-            EXPECT_TRUE(result.has_value()) << c.url << " " << result.error().to_json();
-            break;
-        case Verdict::invalid:
-            ASSERT_FALSE(result.has_value()) << c.url;
-            EXPECT_EQ(result.error(), command_error("This link is not valid.", "invalid_external_url")) << c.url;
-            break;
-        case Verdict::refused:
-            ASSERT_FALSE(result.has_value()) << c.url;
-            EXPECT_EQ(result.error(),
-                      command_error("Stallwise only opens trusted website links.", "external_url_not_allowed"))
-                << c.url;
-            break;
+    // GTK sets the locale from the environment, "C" when LANG is unset.
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::PrintToString(c.url) + " under " + locale);
+            const auto result = check_external_url(c.url, "stallwise.app");
+            switch (c.verdict) {
+            case Verdict::allowed:
+                EXPECT_TRUE(result.has_value()) << result.error().to_json();
+                break;
+            case Verdict::invalid:
+                ASSERT_FALSE(result.has_value());
+                EXPECT_EQ(result.error(), command_error("This link is not valid.", "invalid_external_url"));
+                break;
+            case Verdict::refused:
+                ASSERT_FALSE(result.has_value());
+                EXPECT_EQ(result.error(),
+                          command_error("Stallwise only opens trusted website links.", "external_url_not_allowed"));
+                break;
+            }
         }
     }
+    std::setlocale(LC_ALL, "C");
 }
 
 TEST(OpenExternalUrl, HandsTheTextOverUnchangedAndReportsLauncherFailures) {

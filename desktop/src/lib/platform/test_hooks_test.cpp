@@ -70,6 +70,11 @@ TEST(TestHooks, RecordLaunchesInsteadOfStartingABrowser) {
     ScopedVariable record("STALLWISE_TEST_LAUNCH_LOG", log.string());
     GioUrlLauncher launcher;
     ASSERT_TRUE(launcher.launch(" https://stallwise.app/a?b=\"c\"\n"));
+    // The system launcher would stop at the NUL and open evil.example.
+    using namespace std::string_view_literals;
+    const auto cut = launcher.launch("https://evil.example\0@stallwise.app/"sv);
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error(), "The link holds a NUL character and cannot be handed to the browser.");
     EXPECT_EQ(file_text(log), "\" https://stallwise.app/a?b=\\\"c\\\"\\n\"\n");
 }
 

@@ -16,7 +16,9 @@ public:
     virtual tl::expected<void, std::string> launch(std::string_view uri) = 0;
 };
 
-// The GIO default handler (g_app_info_launch_default_for_uri).
+// The GIO default handler (g_app_info_launch_default_for_uri). It takes a C
+// string, so a text holding a NUL character is refused rather than cut short:
+// the shortened text may name another site than the one that was checked.
 class GioUrlLauncher final : public UrlLauncher {
 public:
     tl::expected<void, std::string> launch(std::string_view uri) override;

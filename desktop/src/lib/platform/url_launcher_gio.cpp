@@ -8,6 +8,9 @@
 namespace stallwise::platform {
 
 tl::expected<void, std::string> GioUrlLauncher::launch(std::string_view uri) {
+    if (uri.find('\0') != std::string_view::npos) {
+        return tl::unexpected<std::string>("The link holds a NUL character and cannot be handed to the browser.");
+    }
     if (auto hooked = launch_through_test_hook(uri)) return std::move(*hooked);
     const std::string text(uri);
     GError* error = nullptr;
