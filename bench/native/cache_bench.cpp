@@ -1,7 +1,9 @@
 // cache_write and cache_read through the native layer, as the page reaches
-// them: the posted message text is parsed, dispatched to the real command
-// (real per-user folder under XDG_DATA_HOME, fsync and rename included) and
-// the answer is turned into the JSON text the page receives.
+// them: the posted message (for cache_write the split form the bridge posts:
+// the message, and the document as its own text) is parsed, dispatched to the
+// real command (real per-user folder under XDG_DATA_HOME, fsync and rename
+// included) and the answer is turned into the JSON text the page receives.
+// The stages of a write are also timed on their own.
 //
 //   stallwise_cache_bench --runs 15 --data-home DIR FILE...
 // Prints one line per file and direction: median, min and max milliseconds.
@@ -16,7 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/cache_read.h"
 #include "commands/commands.h"
+#include "core/json_scan.h"
+#include "ipc/posted_json.h"
+#include "platform/file_io.h"
 #include "dispatch/dispatch_command.h"
 #include "platform/app_data_dir.h"
 #include "platform/credential_store_memory.h"
@@ -58,8 +64,10 @@ std::string read_file(const std::string& path) {
 
 // Sends one posted message through parsing and dispatch; the answer text, or
 // exits on a refusal (a benchmark of a failing command measures nothing).
-std::string call(const std::string& message, const dispatch::CommandBodies& bodies, runtime::TaskRuntime& rt) {
-    auto parsed = shell::parse_bridge_message(message);
+std::string call(const std::string& message, const dispatch::CommandBodies& bodies, runtime::TaskRuntime& rt,
+                 const std::string* document = nullptr) {
+    auto parsed = document ? shell::parse_bridge_message(message, ipc::RawArgument{"cache", *document, nullptr})
+                           : shell::parse_bridge_message(message);
     if (!parsed) {
         std::cerr << "message refused: " << parsed.error() << "\n";
         std::exit(2);
@@ -72,7 +80,7 @@ std::string call(const std::string& message, const dispatch::CommandBodies& bodi
              ok = a.has_value();
              answer = ok ? *a : a.error();
          },
-         std::move(parsed->cache_text)},
+         std::move(parsed->raw)},
         bodies, rt);
     if (!known || !ok) {
         std::cerr << parsed->cmd << " failed: " << answer << "\n";
@@ -127,14 +135,16 @@ int main(int argc, char** argv) {
 
     for (const auto& file : files) {
         const std::string document = read_file(file);
-        const std::string write_message = R"({"cmd":"cache_write","args":{"cache":)" + document + "}}";
+        const std::string write_message = R"({"cmd":"cache_write","args":{}})";
         const std::string read_message = R"({"cmd":"cache_read","args":{}})";
         const double mb = static_cast<double>(document.size()) / 1e6;
         std::vector<double> writes;
         std::vector<double> reads;
+        std::vector<double> passes;
+        std::vector<double> stores;
         for (int i = -1; i < runs; ++i) {  // the first round warms up
             auto start = Clock::now();
-            call(write_message, bodies, rt);
+            call(write_message, bodies, rt, &document);
             const double write_ms = ms_since(start);
             start = Clock::now();
             const std::string answer = call(read_message, bodies, rt);
@@ -143,16 +153,38 @@ int main(int argc, char** argv) {
                 std::cerr << "cache_read answered less than was written\n";
                 return 2;
             }
+            // The write's two stages on their own: the one pass that checks
+            // the text and gives its stored form, and the durable replace.
+            start = Clock::now();
+            const auto stored = canonical_json_text(document, kMaxCacheDepth);
+            const double pass_ms = ms_since(start);
+            if (!stored) {
+                std::cerr << "the document has no stored form\n";
+                return 2;
+            }
+            const auto folder = std::filesystem::path(data_home) / "stages";
+            std::filesystem::create_directories(folder);
+            start = Clock::now();
+            if (!platform::write_whole_file(folder / "c.tmp", *stored, true) ||
+                !platform::replace_file(folder / "c.tmp", folder / "c.json")) {
+                std::cerr << "stage write failed\n";
+                return 2;
+            }
+            const double store_ms = ms_since(start);
             if (i >= 0) {
                 writes.push_back(write_ms);
                 reads.push_back(read_ms);
+                passes.push_back(pass_ms);
+                stores.push_back(store_ms);
             }
         }
         char label[128];
         std::snprintf(label, sizeof label, "%.1f MB", mb);
         const bool reference = mb > 5 && mb < 20;
-        print(std::string("cache_write ") + label + " (parse, sort, write, fsync, rename)", figures(writes),
+        print(std::string("cache_write ") + label + " (check, sort, write, fsync, rename)", figures(writes),
               reference ? 80 : 0);
+        print("  of which: one pass to the stored form", figures(passes), 0);
+        print("  of which: write, fsync, rename", figures(stores), 0);
         print(std::string("cache_read ") + label + " (read, parse, answer text)", figures(reads),
               reference ? 60 : 0);
     }

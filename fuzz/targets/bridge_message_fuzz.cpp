@@ -2,15 +2,21 @@
 // arguments a command body would see: parse, permission check, extraction of
 // every argument key by every extractor, and writing an extracted value back
 // out as JSON (as api_request does with `body` and cache_write with `cache`).
-// Nothing the page posts may crash the shell; every refusal must be a text.
+// An input with a NUL byte is also posted split, as the bridge posts a cache
+// document: the message before the NUL, the `cache` argument's text after
+// it; once read, that argument must be judged exactly as the same text
+// inside the message. Nothing the page posts may crash the shell; every
+// refusal must be a text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "acl/acl.h"
+#include "core/json_scan.h"
 #include "core/json_text.h"
 #include "ipc/args.h"
+#include "ipc/posted_json.h"
 #include "shell/bridge_message.h"
 
 namespace {
@@ -33,22 +39,48 @@ void check_refusal(const Extracted& extracted) {
     if (!extracted) require(!extracted.error().empty());
 }
 
+void check_split(std::string_view message, std::string_view argument) {
+    auto split = shell::parse_bridge_message(message, ipc::RawArgument{"cache", argument, nullptr});
+    if (!split) {
+        require(split.error() == shell::parse_bridge_message(message).error());
+        return;
+    }
+    require(split->raw.has_value() && split->raw->text == argument && !split->args.contains("cache"));
+    Json args = split->args;
+    const auto settled = ipc::settle_raw_argument(args, *split->raw);
+    if (Json::parse(argument, nullptr, false).is_discarded()) {
+        require(!settled && settled.error() == "invalid IPC message: not JSON text");
+        return;
+    }
+    // The parser reads a NUL byte as the end of its input: inside a message
+    // it would end the message too early.
+    if (argument.find('\0') != std::string_view::npos) return;
+    // One JSON value on its own is the same value inside the message.
+    const auto whole = shell::parse_bridge_message(R"({"cmd":"x","args":{"cache":)" + std::string(argument) + "}}");
+    require(settled.has_value() == whole.has_value());
+    if (!settled) {
+        require(settled.error() == whole.error());
+        return;
+    }
+    require(args["cache"] == whole->args["cache"]);
+    // What cache_write would store straight from the text is what the tree
+    // writes.
+    if (auto stored = canonical_json_text(argument, 512)) require(*stored == to_json_text(args["cache"]));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        check_split(text.substr(0, nul), text.substr(nul + 1));
+    }
     auto call = shell::parse_bridge_message(text);
     if (!call) {
         require(!call.error().empty());
         return 0;
     }
     require(call->args.is_object());
-    // A cache_write handed over in stored form carries exactly the text the
-    // tree of its `cache` argument writes.
-    if (call->cache_text) {
-        require(call->cmd == "cache_write" && call->args.empty());
-        require(*call->cache_text == to_json_text(Json::parse(text)["args"]["cache"]));
-    }
 
     // A remote page may never reach one of the program's own commands.
     const auto remote = acl::authorize(call->cmd, acl::Caller{acl::Origin::Remote, "main"});

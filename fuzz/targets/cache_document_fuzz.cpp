@@ -2,15 +2,16 @@
 // disk: any text either parses or is refused with `cache_invalid`; a parsed
 // document writes back out as text that parses to the same value, and
 // cache_write followed by cache_read returns it unchanged, as a value and as
-// the text the page receives.
+// the text the page receives. Written straight from its posted text, a
+// document leaves the same file as its tree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "commands/cache_read.h"
-#include "commands/cache_text.h"
 #include "commands/commands.h"
+#include "core/json_scan.h"
 #include "core/json_text.h"
 #include "platform/test_env.h"
 
@@ -57,5 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto read_text = cache_read_text(env.env);
     require(read_text.has_value());
     require(*read_text == to_json_text(*parsed));
+    if (auto from_text = cache_write_text(env.env, text)) {
+        require(from_text->has_value());
+        auto again_text = cache_read_text(env.env);
+        require(again_text.has_value() && *again_text == *read_text);
+    }
     return 0;
 }

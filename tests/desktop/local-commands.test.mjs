@@ -53,6 +53,18 @@ test('local commands reach the data folder, the keyring, the dialogs and the lau
         const stored = '{"a":{"c":null,"d":true},"b":1}';
         assert.equal(await readFile(path.join(dataFolder, 'stallwise-cache.json'), 'utf8'), stored);
         assert.deepEqual(await invokeAsText(app, 'cache_read', {}), { text: stored });
+        // Non-ASCII text, escapes and numbers as the page writes them, posted
+        // as the document's own text; arguments beyond `cache` go whole.
+        const doc = { z: ['چائے کا کپ', 'Crème brûlée', 'line\nbreak "quoted" \u0001', '😀'], a: [1.5, -0, 1e21, 0.1] };
+        const docText = '{"a":[1.5,0,1e+21,0.1],"z":["چائے کا کپ","Crème brûlée","line\\nbreak \\"quoted\\" \\u0001","😀"]}';
+        for (const args of [{ cache: doc }, { cache: doc, note: 'ignored' }]) {
+          assert.deepEqual(await invokeAsText(app, 'cache_write', args), { text: 'null' });
+          assert.equal(await readFile(path.join(dataFolder, 'stallwise-cache.json'), 'utf8'), docText);
+          assert.deepEqual(await invokeAsText(app, 'cache_read', {}), { text: docText });
+        }
+        assert.deepEqual(await invokeAsText(app, 'cache_write', { cache: undefined }), {
+          rejected: 'invalid args `cache` for command `cache_write`: command cache_write missing required key cache',
+        });
 
         // Session: kept with its blanks, gone after delete.
         assert.deepEqual(await app.invokeInPage('credential_set', { token: ' tok ', vendorId: 'v-1' }), { value: null });

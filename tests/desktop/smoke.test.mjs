@@ -38,6 +38,30 @@ test('the shell serves the web UI and answers the bridge', { timeout: 180_000 },
       window.webkit.messageHandlers.stallwise.postMessage({ cmd: 'cache_read' })
         .then((v) => done({ value: v }), (e) => done({ rejected: e.message }));`);
     assert.deepEqual(raw, { rejected: 'invalid IPC message: not JSON text' });
+    // Posted split, as the bridge posts a cache document: only three texts
+    // make the form, and the argument's text is judged as inside a message.
+    const split = await app.executeAsync(`const done = arguments[0];
+      const post = (message) => window.webkit.messageHandlers.stallwise.postMessage(message)
+        .then((v) => ({ value: v }), (e) => ({ rejected: e.message }));
+      const message = JSON.stringify({ cmd: 'cache_write', args: {} });
+      Promise.all([
+        post([message, 'cache']),
+        post([message, 'cache', '{}', '']),
+        post([message, 'cache', 1]),
+        post([message, 'cache', '{"a":']),
+        post([message, 'cache', '[1] [2]']),
+        post(['{"cmd":', 'cache', '1']),
+        post([JSON.stringify({ cmd: 'nope', args: {} }), 'cache', '1']),
+      ]).then(done);`);
+    assert.deepEqual(split, [
+      { rejected: 'invalid IPC message: not JSON text' },
+      { rejected: 'invalid IPC message: not JSON text' },
+      { rejected: 'invalid IPC message: not JSON text' },
+      { rejected: 'invalid IPC message: not JSON text' },
+      { rejected: 'invalid IPC message: not JSON text' },
+      { rejected: 'invalid IPC message: not JSON text' },
+      { rejected: 'Command nope not found' },
+    ]);
 
     // An inline script without a hash in the served policy does not run.
     const blocked = await app.executeAsync(`const done = arguments[0];

@@ -13,6 +13,7 @@
 #include "context/app_context.h"
 #include "context/embedded.h"
 #include "core/api_state.h"
+#include "dispatch/cache_prefetch.h"
 #include "dispatch/dispatch_command.h"
 #include "http/http_client_curl.h"
 #include "platform/platform_services.h"
@@ -94,11 +95,17 @@ void run() {
     shell::ShellSetup setup;
     setup.context = std::move(context);
     setup.runtime = runtime;
-    setup.commands = [api]() -> const dispatch::CommandBodies& {
+    setup.commands = [api, runtime]() -> const dispatch::CommandBodies& {
         auto* services = new platform::PlatformServices(platform::make_platform_services());
         auto* env = new CommandEnv{*api, *services->app_data, *services->credentials, *services->dialogs,
                                    *services->launcher};
-        static const dispatch::CommandBodies bodies = dispatch::bind_commands(*env);
+        // The shell asks for the commands before it starts WebKit: the cache
+        // is read meanwhile, ready for the page's first cache_read.
+        static const dispatch::CommandBodies bodies = [env, runtime] {
+            auto bound = dispatch::bind_commands(*env);
+            dispatch::prefetch_cache_read(bound, *runtime);
+            return bound;
+        }();
         return bodies;
     };
     const std::string error = shell::run_webview_shell(std::move(setup));

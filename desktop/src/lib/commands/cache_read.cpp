@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "commands/cache_text.h"
 #include "commands/commands.h"
+#include "core/json_scan.h"
 #include "platform/app_data_dir.h"
 #include "platform/file_io.h"
 
@@ -33,32 +33,6 @@ CommandError invalid(std::string description, Position at) {
     return command_error_from_string(std::move(description) + " at line " + std::to_string(at.line) +
                                          " column " + std::to_string(at.column),
                                      "cache_invalid");
-}
-
-// Where the nesting first passes the limit, found without recursion.
-std::optional<std::size_t> too_deep_at(std::string_view text) {
-    std::size_t depth = 0;
-    bool in_string = false;
-    bool escaped = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                in_string = false;
-            }
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxCacheDepth) return i;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return std::nullopt;
 }
 
 // The text of a parser exception without nlohmann's "[json.exception.…] "
@@ -101,7 +75,9 @@ private:
 Result<Json> parse_cache_text(std::string_view text) {
     // The parser would skip a byte order mark silently; the cache never has one.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") return fail(invalid("unexpected byte order mark", {1, 1}));
-    if (auto at = too_deep_at(text)) return fail(invalid("recursion limit exceeded", position_of(text, *at)));
+    if (auto at = first_nesting_past(text, kMaxCacheDepth, Nesting::Containers)) {
+        return fail(invalid("recursion limit exceeded", position_of(text, *at)));
+    }
     Json value;
     TreeBuilder builder(value);
     Json::sax_parse(text, &builder);

@@ -31,10 +31,4 @@ Result<Json> parse_cache_text(std::string_view text);
 struct CommandEnv;
 Result<std::string> cache_read_text(CommandEnv& env);
 
-// cache_write for a document that already has its stored text: the text
-// canonical_json_text gave for the call's `cache` argument (so valid UTF-8,
-// keys sorted, nested far less than kMaxCacheDepth). Same files, same
-// errors as cache_write.
-Result<Json> cache_write_text(CommandEnv& env, std::string_view stored_text);
-
 }  // namespace stallwise

@@ -1,9 +1,12 @@
 #include "commands/cache_read.h"
 
 #include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "commands/commands.h"
+#include "core/json_text.h"
 #include "platform/test_env.h"
 
 namespace stallwise {
@@ -82,6 +85,48 @@ TEST(CacheRead, UnresolvableFolderIsReportedWithTheResolverText) {
     EXPECT_EQ(cache_read(env).error(), command_error_from_string("no data folder", "app_data_unavailable"));
     EXPECT_EQ(cache_write(env, Json::object()).error().code, "app_data_unavailable");
     EXPECT_EQ(device_identity(env).error().code, "app_data_unavailable");
+}
+
+// The text answer the page receives must be exactly what the tree answer
+// becomes, for every stored file, good or bad.
+TEST(CacheReadText, AnswersWhatCacheReadAnswers) {
+    const std::string files[] = {
+        R"({"a":{"c":null,"d":true},"b":1})",
+        " {\"b\" : [1, 2.50, \"x\\u00e9\"],\n \"a\": {}}\n",
+        "null",
+        "",
+        "\xEF\xBB\xBF{}",
+        "{}\n x",
+        "{\"a\":\"\xFF\"}",
+        std::string(600, '['),
+        "1e400",
+        std::string("{\"a\":1}\0{\"b\":2}", 15),
+        R"({"a":1,"a":2})",
+        "[-0, 12345678901234567890]",
+    };
+    for (const auto& bytes : files) {
+        SCOPED_TRACE(bytes.substr(0, 40));
+        platform::TestEnv t;
+        std::filesystem::create_directories(t.folder());
+        std::ofstream(t.folder() / kCacheFileName, std::ios::binary) << bytes;
+        const auto tree = cache_read(t.env);
+        const auto text = cache_read_text(t.env);
+        ASSERT_EQ(text.has_value(), tree.has_value());
+        if (tree) {
+            EXPECT_EQ(*text, to_json_text(*tree));
+        } else {
+            EXPECT_EQ(text.error().to_json(), tree.error().to_json());
+        }
+    }
+}
+
+TEST(CacheReadText, NoFileAndAFolderInItsPlace) {
+    platform::TestEnv t;
+    EXPECT_EQ(cache_read_text(t.env), Result<std::string>("null"));
+    std::filesystem::create_directories(t.folder() / kCacheFileName);
+    const auto text = cache_read_text(t.env);
+    ASSERT_FALSE(text.has_value());
+    EXPECT_EQ(text.error().to_json(), cache_read(t.env).error().to_json());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "commands/cache_read.h"
 #include "commands/commands.h"
+#include "core/json_scan.h"
 #include "platform/app_data_dir.h"
 #include "platform/file_io.h"
 #include "platform/utf8_text.h"
@@ -79,13 +80,17 @@ Result<Json> cache_write(CommandEnv& env, const Json& cache) {
     return store_text(*folder, text);
 }
 
-Result<Json> cache_write_text(CommandEnv& env, std::string_view stored_text) {
+std::optional<Result<Json>> cache_write_text(CommandEnv& env, std::string_view posted_text) {
+    // Refuses everything the tree path would (bad UTF-8, too deep, not JSON)
+    // and anything it might write differently: those take the tree path.
+    auto stored = canonical_json_text(posted_text, kMaxCacheDepth);
+    if (!stored) return std::nullopt;
     auto folder = platform::resolve_app_data_dir(env.app_data);
     if (!folder) return fail(folder.error());
     if (auto created = platform::create_folder_all(*folder); !created) {
         return fail(command_error_from_string(created.error(), "app_data_create_failed"));
     }
-    return store_text(*folder, stored_text);
+    return store_text(*folder, *stored);
 }
 
 }  // namespace stallwise

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <sys/ptrace.h>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/cache_read.h"
+#include "commands/commands.h"
 #include "platform/test_env.h"
 
 namespace stallwise {
@@ -262,6 +264,43 @@ TEST(CacheWrite, SurvivesTheWriterBeingKilledAtEveryStep) {
         EXPECT_TRUE(hit.count(static_cast<Stage>(stage))) << "never killed " << kStageNames[stage];
     }
     EXPECT_GE(replaced, 3) << "later documents must have replaced earlier ones";
+}
+
+// Writing a document from its posted text leaves the same file, and fails
+// the same way, as writing its tree.
+TEST(CacheWriteText, SameFileAndErrorsAsTheTree) {
+    // As the page's JSON.stringify writes it: members in its own order.
+    const std::string text = R"({"b":"x","a":{"d":[1,2.50,"é\n"],"c":null}})";
+    const std::string stored_form = R"({"a":{"c":null,"d":[1,2.5,"é\n"]},"b":"x"})";
+    // One test folder at a time: each points XDG_DATA_HOME at itself.
+    const auto stored = [&](bool as_text, const char* in_the_way) -> std::pair<std::string, std::string> {
+        platform::TestEnv t;
+        if (in_the_way != nullptr) std::filesystem::create_directories(t.folder() / in_the_way);
+        const auto result = as_text ? cache_write_text(t.env, text).value() : cache_write(t.env, Json::parse(text));
+        if (!result) return {"", result.error().code};
+        EXPECT_FALSE(std::filesystem::exists(t.folder() / kCacheTempFileName));
+        std::ifstream in(t.folder() / kCacheFileName, std::ios::binary);
+        return {std::string(std::istreambuf_iterator<char>(in), {}), ""};
+    };
+    EXPECT_EQ(stored(true, nullptr), stored(false, nullptr));
+    EXPECT_EQ(stored(true, nullptr).first, stored_form);
+    for (const char* in_the_way : {kCacheFileName, kCacheTempFileName}) {
+        const auto by_text = stored(true, in_the_way);
+        EXPECT_FALSE(by_text.second.empty()) << in_the_way;
+        EXPECT_EQ(by_text, stored(false, in_the_way)) << in_the_way;
+    }
+}
+
+// Texts the one pass cannot write as the tree would are declined before
+// anything is touched: the tree path then answers them.
+TEST(CacheWriteText, DeclinesWhatTheTreeMustDecide) {
+    platform::TestEnv t;
+    for (const std::string& text : {std::string(R"({"a":1,"a":2})"), std::string("[1e400]"), std::string("[1,"),
+                                   std::string("[12345678901234567890]"), std::string(600, '[') + std::string(600, ']'),
+                                   std::string("[\"\xFF\"]")}) {
+        EXPECT_FALSE(cache_write_text(t.env, text).has_value()) << text.substr(0, 30);
+    }
+    EXPECT_FALSE(std::filesystem::exists(t.folder()));
 }
 
 }  // namespace

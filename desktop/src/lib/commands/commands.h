@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <tl/expected.hpp>
@@ -36,6 +38,12 @@ struct CommandEnv {
 Result<Json> device_identity(CommandEnv& env);
 Result<Json> cache_read(CommandEnv& env);
 Result<Json> cache_write(CommandEnv& env, const Json& cache);
+// cache_write for the document's JSON text as the page posted it: when one
+// pass over the text gives its stored form (it does for anything the page's
+// JSON.stringify writes), that form is written with cache_write's steps and
+// errors; otherwise nullopt, and the caller reads the text into a tree for
+// cache_write, which decides as for any other document.
+std::optional<Result<Json>> cache_write_text(CommandEnv& env, std::string_view posted_text);
 Result<Json> credential_set(CommandEnv& env, const std::string& token, const std::string& vendor_id);
 Result<Json> credential_get(CommandEnv& env);
 Result<Json> credential_delete(CommandEnv& env);

@@ -79,15 +79,27 @@ Answer run_open_external_url(const CommandBodies& b, const Json& payload, std::s
     return to_answer(b.open_external_url(*url));
 }
 
+// A command that reads an argument posted as its own text: an answer, or
+// nullopt to have the text read into the payload first.
+using TextRun = std::optional<Answer> (*)(const CommandBodies&, const ipc::RawArgument& raw);
+
+std::optional<Answer> run_cache_write_text(const CommandBodies& b, const ipc::RawArgument& raw) {
+    if (raw.key != "cache" || !b.cache_write_text) return std::nullopt;
+    auto written = b.cache_write_text(raw.text);
+    if (!written) return std::nullopt;
+    return to_answer(*written);
+}
+
 struct SyncCommand {
     std::string_view name;
     SyncRun run;
+    TextRun run_text = nullptr;
 };
 
 constexpr std::array kSyncCommands{
     SyncCommand{"device_identity", run_device_identity},
     SyncCommand{"cache_read", run_cache_read},
-    SyncCommand{"cache_write", run_cache_write},
+    SyncCommand{"cache_write", run_cache_write, run_cache_write_text},
     SyncCommand{"credential_set", run_credential_set},
     SyncCommand{"credential_get", run_credential_get},
     SyncCommand{"credential_delete", run_credential_delete},
@@ -134,19 +146,26 @@ CommandBodies bind_commands(CommandEnv& env) {
 }
 
 bool dispatch_command(Invocation call, const CommandBodies& bodies, runtime::TaskRuntime& runtime) {
-    if (call.cache_text && call.name == "cache_write") {
-        if (bodies.cache_write_text) {
-            call.reply(to_answer(bodies.cache_write_text(*call.cache_text)));
+    // Exact match only: byte for byte, no trimming, no case folding.
+    const SyncCommand* sync = nullptr;
+    for (const auto& command : kSyncCommands) {
+        if (command.name == call.name) sync = &command;
+    }
+    if (call.raw) {
+        if (sync && sync->run_text) {
+            if (auto answer = sync->run_text(bodies, *call.raw)) {
+                call.reply(std::move(*answer));
+                return true;
+            }
+        }
+        if (auto settled = ipc::settle_raw_argument(call.payload, *call.raw); !settled) {
+            call.reply(tl::unexpected(std::move(settled.error())));
             return true;
         }
-        // No text body bound (test doubles): the document as a tree.
-        call.payload = Json::object();
-        call.payload["cache"] = Json::parse(*call.cache_text);
+        call.raw.reset();
     }
-    // Exact match only: byte for byte, no trimming, no case folding.
-    for (const auto& command : kSyncCommands) {
-        if (command.name != call.name) continue;
-        call.reply(command.run(bodies, call.payload, command.name));
+    if (sync) {
+        call.reply(sync->run(bodies, call.payload, sync->name));
         return true;
     }
     for (const auto& command : kTaskCommands) {

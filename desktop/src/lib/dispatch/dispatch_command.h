@@ -11,6 +11,7 @@
 
 #include "commands/commands.h"
 #include "core/json_text.h"
+#include "ipc/posted_json.h"
 #include "runtime/task_runtime.h"
 
 namespace stallwise::dispatch {
@@ -25,9 +26,9 @@ struct Invocation {
     std::string name;
     Json payload;  // the call's argument object
     Reply reply;
-    // cache_write only: the document already in its stored form (then not
-    // in `payload`), as the bridge message parser may hand it over.
-    std::optional<std::string> cache_text = std::nullopt;
+    // An argument posted as its own JSON text beside the message; not yet
+    // in `payload`.
+    std::optional<ipc::RawArgument> raw = std::nullopt;
 };
 
 // The bodies behind the eleven names. bind_commands() wires the real
@@ -39,8 +40,10 @@ struct CommandBodies {
     // cache then never becomes a document tree on its way to the page.
     std::function<Result<std::string>()> cache_read_text;
     std::function<Result<Json>(const Json& cache)> cache_write;
-    // When set, writes a document handed over in its stored form.
-    std::function<Result<Json>(std::string_view stored_text)> cache_write_text;
+    // When set, offered a `cache` posted as its own text first: it writes the
+    // document straight from the text, or declines (nullopt) and the text is
+    // read into a tree for cache_write.
+    std::function<std::optional<Result<Json>>(std::string_view posted_text)> cache_write_text;
     std::function<Result<Json>(const std::string& token, const std::string& vendor_id)> credential_set;
     std::function<Result<Json>()> credential_get;
     std::function<Result<Json>()> credential_delete;
@@ -56,10 +59,12 @@ struct CommandBodies {
 // `env` must outlive every call (in the app it lives for the process).
 CommandBodies bind_commands(CommandEnv& env);
 
-// True when `call.name` is one of the eleven commands: the call is then
-// answered through call.reply (at once for a synchronous command, from the
-// main loop once the task ends for a task command). False otherwise, without
-// answering; the shell then rejects with "Command <name> not found".
+// True when `call.name` is one of the eleven commands, or the call's raw
+// argument is refused (as the same text inside the message would have been):
+// the call is then answered through call.reply (at once for a synchronous
+// command or a refusal, from the main loop once the task ends for a task
+// command). False otherwise, without answering; the shell then rejects with
+// "Command <name> not found".
 // `bodies` and `runtime` must outlive any task started here.
 bool dispatch_command(Invocation call, const CommandBodies& bodies, runtime::TaskRuntime& runtime);
 

@@ -1,29 +1,18 @@
 #include "dispatch/dispatch_command.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "runtime/testing_manual_runtime.h"
+
 namespace stallwise::dispatch {
 namespace {
 
-// Runs tasks and main-loop work at once, in the calling thread, but only
-// after dispatch has returned, so a test can see that dispatch did not wait.
-class ManualRuntime final : public runtime::TaskRuntime {
-public:
-    void spawn(std::function<void()> work) override { m_pending.push_back(std::move(work)); }
-    void to_main(std::function<void()> work) override { m_pending.push_back(std::move(work)); }
-    void drain() {
-        while (!m_pending.empty()) {
-            auto work = std::move(m_pending.front());
-            m_pending.erase(m_pending.begin());
-            work();
-        }
-    }
-    std::vector<std::function<void()>> m_pending;
-};
+using runtime::ManualRuntime;
 
 // Every body records that it ran and echoes its arguments.
 struct Recorder {
@@ -192,31 +181,62 @@ TEST(DispatchCommand, TasksRunOnTheRuntimeAndReplyFromTheMainLoop) {
               Answer(tl::unexpected(std::string(R"({"code":"logo_too_large","message":"Logo too big.","status":413})"))));
 }
 
-// A cache_write handed over in stored form goes to the text body when one is
-// bound, and otherwise reaches cache_write as the same tree.
-TEST(DispatchCommand, CacheWriteInStoredForm) {
+ipc::RawArgument raw(std::string key, std::string text) {
+    auto owner = std::make_shared<const std::string>(std::move(text));
+    return {std::move(key), *owner, owner};
+}
+
+// A document posted as its own text is offered to the text body first; when
+// that declines, or for any other command, the text is read into the
+// payload and the call goes on as if it had been inside the message.
+TEST(DispatchCommand, ArgumentPostedAsText) {
     Recorder recorder;
     ManualRuntime runtime;
     auto bodies = recorder.bodies();
     std::optional<Answer> answer;
     const auto send = [&answer](Answer a) { answer = std::move(a); };
 
-    EXPECT_TRUE(dispatch_command({"cache_write", Json::object(), send, R"({"a":[1,"x"],"b":null})"}, bodies, runtime));
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(*answer, Answer("null"));
+    // No text body bound: the tree.
+    EXPECT_TRUE(dispatch_command({"cache_write", Json::object(), send, raw("cache", R"({"b":null,"a":[1,"x"]})")},
+                                 bodies, runtime));
+    EXPECT_EQ(answer.value(), Answer("null"));
     EXPECT_EQ(recorder.ran, std::vector<std::string>{R"(cache_write {"a":[1,"x"],"b":null})"});
 
-    std::string stored;
-    bodies.cache_write_text = [&stored](std::string_view text) {
-        stored = text;
+    std::vector<std::string> offered;
+    bodies.cache_write_text = [&offered](std::string_view text) -> std::optional<Result<Json>> {
+        offered.emplace_back(text);
+        if (text == "[\"declined\"]" || text == "[1,") return std::nullopt;
         return Result<Json>(fail(command_error("Disk full.", "cache_write_failed")));
     };
-    EXPECT_TRUE(dispatch_command({"cache_write", Json::object(), send, R"({"v":2})"}, bodies, runtime));
-    EXPECT_EQ(stored, R"({"v":2})");
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_FALSE(answer->has_value());
-    EXPECT_EQ(answer->error(), command_error("Disk full.", "cache_write_failed").to_json());
+    EXPECT_TRUE(dispatch_command({"cache_write", Json::object(), send, raw("cache", R"({"v":2})")}, bodies, runtime));
+    EXPECT_EQ(answer.value(), Answer(tl::unexpected(command_error("Disk full.", "cache_write_failed").to_json())));
     EXPECT_EQ(recorder.ran.size(), 1u);
+
+    EXPECT_TRUE(dispatch_command({"cache_write", Json::object(), send, raw("cache", R"(["declined"])")}, bodies,
+                                 runtime));
+    EXPECT_EQ(answer.value(), Answer("null"));
+    EXPECT_EQ(recorder.ran.back(), R"(cache_write ["declined"])");
+    EXPECT_EQ(offered, (std::vector<std::string>{R"({"v":2})", R"(["declined"])"}));
+    offered.clear();
+
+    // Declined by the text body, then refused as inside the message, before
+    // cache_write runs.
+    EXPECT_TRUE(dispatch_command({"cache_write", Json::object(), send, raw("cache", "[1,")}, bodies, runtime));
+    EXPECT_EQ(answer.value(), Answer(tl::unexpected(std::string("invalid IPC message: not JSON text"))));
+    EXPECT_EQ(recorder.ran.size(), 2u);
+
+    EXPECT_EQ(offered, std::vector<std::string>{"[1,"});
+
+    // Another key, or another command: never offered to the text body.
+    offered.clear();
+    EXPECT_TRUE(dispatch_command({"cache_write", Json::object(), send, raw("Cache", "1")}, bodies, runtime));
+    EXPECT_EQ(answer->error(),
+              "invalid args `cache` for command `cache_write`: command cache_write missing required key cache");
+    EXPECT_TRUE(dispatch_command({"open_external_url", Json::object(), send, raw("url", R"("https://x.test/")")},
+                                 bodies, runtime));
+    EXPECT_EQ(recorder.ran.back(), "open_external_url https://x.test/");
+    EXPECT_TRUE(offered.empty());
+    EXPECT_FALSE(dispatch_command({"nope", Json::object(), send, raw("cache", "1")}, bodies, runtime));
 }
 
 }  // namespace

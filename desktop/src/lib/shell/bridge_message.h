@@ -10,6 +10,7 @@
 #include <tl/expected.hpp>
 
 #include "core/json_text.h"
+#include "ipc/posted_json.h"
 
 namespace stallwise::shell {
 
@@ -19,31 +20,28 @@ inline constexpr const char kBridgeHandlerName[] = "stallwise";
 // The user script injected at document start into the top frame. It defines
 // window.__STALLWISE__.invoke(cmd, args = {}, options), which posts the JSON
 // text {"cmd":…,"args":…} and resolves with the parsed JSON result, or rejects
-// with a plain string (never an Error object).
+// with a plain string (never an Error object). A cache_write whose arguments
+// are just `cache` is posted split instead: the array [message without the
+// document, "cache", the document's JSON text], so the shell takes the
+// document as it is instead of looking for it inside the message.
 std::string_view bridge_script();
 
 struct BridgeCall {
     std::string cmd;
     Json args;  // always an object
-    // For a cache_write message of at least kStoredCacheMinBytes whose
-    // document could be put in its stored form in one pass over the text:
-    // that text, and `args` is then left empty. Saves building a tree of a
-    // many-megabyte document only to write it out again.
-    std::optional<std::string> cache_text = std::nullopt;
+    // The argument posted beside the message, not yet read.
+    std::optional<ipc::RawArgument> raw = std::nullopt;
 };
 
-// Deepest nesting of arrays and objects a message may have, the message
-// object itself counting as one. Command bodies copy and write out their
-// arguments recursively, so an unbounded depth from the page would exhaust
-// a thread's stack; real calls stay far below this (the cache document's own
-// limit is 512).
-inline constexpr int kMaxMessageDepth = 1024;
-
-// Smaller cache_write messages always arrive as a tree in `args`.
-inline constexpr std::size_t kStoredCacheMinBytes = 64 * 1024;
+using ipc::kMaxMessageDepth;
 
 // Parses one posted message. The error side is the plain text the call is
 // rejected with.
 tl::expected<BridgeCall, std::string> parse_bridge_message(std::string_view text);
+
+// Parses a message posted split: the message text, and one argument's key
+// and JSON text, which stay unread in `raw` (replacing any argument of that
+// key in the message).
+tl::expected<BridgeCall, std::string> parse_bridge_message(std::string_view text, ipc::RawArgument raw);
 
 }  // namespace stallwise::shell

@@ -1,5 +1,6 @@
 #include "shell/bridge_message.h"
 
+#include <memory>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ TEST(BridgeMessage, DepthScanAgreesWithTheParsersDepth) {
 
         bool parser_says_deep = false;
         const auto measure = [&](int d, Json::parse_event_t, Json&) {
-            if (d >= kMaxMessageDepth) parser_says_deep = true;
+            if (static_cast<std::size_t>(d) >= kMaxMessageDepth) parser_says_deep = true;
             return true;
         };
         ASSERT_FALSE(Json::parse(text, measure, false).is_discarded()) << text.substr(0, 200);
@@ -118,39 +119,54 @@ TEST(BridgeMessage, DepthScanAgreesWithTheParsersDepth) {
     EXPECT_LT(refused, 250);
 }
 
-// A large cache_write arrives with its document already in stored form;
-// every other large message, and every large cache_write the one-pass path
-// declines, arrives as the parser reads it.
-TEST(BridgeMessage, LargeCacheWriteArrivesInItsStoredForm) {
-    const std::string pad(kStoredCacheMinBytes, 'p');
-    const std::string doc = R"({"z":[1.50,"\u00e9\n",-0.0,1e2],"a":{"y":null,"x":")" + pad + R"("}})";
-    auto call = parse_bridge_message(R"({"cmd":"cache_write","args":{"cache":)" + doc + "}}");
+// A message posted split carries its argument's text unread, in place of
+// any argument of that key inside the message; the message itself is
+// judged as any other.
+TEST(BridgeMessage, SplitMessageKeepsItsArgumentUnread) {
+    const auto raw = [](std::string text) {
+        auto owner = std::make_shared<const std::string>(std::move(text));
+        return ipc::RawArgument{"cache", *owner, owner};
+    };
+    auto call = parse_bridge_message(R"({"cmd":"cache_write","args":{"cache":1,"other":2}})", raw("not read [[["));
     ASSERT_TRUE(call.has_value());
     EXPECT_EQ(call->cmd, "cache_write");
-    ASSERT_TRUE(call->cache_text.has_value());
-    EXPECT_EQ(*call->cache_text, to_json_text(Json::parse(doc)));
-    EXPECT_EQ(call->args, Json::object());
+    EXPECT_EQ(call->args, Json::parse(R"({"other":2})"));
+    ASSERT_TRUE(call->raw.has_value());
+    EXPECT_EQ(call->raw->key, "cache");
+    EXPECT_EQ(call->raw->text, "not read [[[");
 
-    std::string deep = "1";
-    for (int i = 0; i < 70; ++i) deep = "[" + deep + "]";
-    const std::string declined[] = {
-        R"({"cmd":"cache_write","args":{"cache":)" + doc + R"(,"d":{}}})",
-        R"({"cmd":"cache_write","b":{},"args":{"cache":)" + doc + "}}",
-        R"({"cmd":"api_request","args":{"cache":)" + doc + R"(,"note":"cache_write"}})",
-        R"({"cmd":"cache_write","args":{"cache":{"k":1,"k":)" + doc + "}}}",
-        R"({"cmd":"cache_write","args":{"cache":[)" + deep + "," + doc + "]}}",
+    EXPECT_EQ(parse_bridge_message("{\"cmd\":", raw("{}")).error(), "invalid IPC message: not JSON text");
+    EXPECT_EQ(parse_bridge_message("[]", raw("{}")).error(), "invalid IPC message: not a JSON object");
+}
+
+// The argument's text, once read, is refused exactly as the same value
+// inside the message would have been.
+TEST(BridgeMessage, SettledArgumentIsJudgedAsInsideTheMessage) {
+    const auto inside = [](const std::string& value) {
+        return parse_bridge_message(R"({"cmd":"x","args":{"cache":)" + value + "}}");
     };
-    for (const auto& text : declined) {
-        SCOPED_TRACE(text.substr(0, 60));
-        auto declined_call = parse_bridge_message(text);
-        ASSERT_TRUE(declined_call.has_value());
-        EXPECT_FALSE(declined_call->cache_text.has_value());
-        EXPECT_EQ(declined_call->args, Json::parse(text)["args"]);
-    }
-    // Refusals stay the parser's.
-    for (const std::string& text : {R"({"cmd":"cache_write","args":{"cache":)" + doc,
-                                     R"({"cmd":"cache_write","args":{"cache":[1e400,)" + doc + "]}}"}) {
-        EXPECT_EQ(parse_bridge_message(text).error(), "invalid IPC message: not JSON text");
+    const auto settled = [](const std::string& value) -> tl::expected<Json, std::string> {
+        auto owner = std::make_shared<const std::string>(value);
+        auto call = parse_bridge_message(R"({"cmd":"x","args":{}})", ipc::RawArgument{"cache", *owner, owner});
+        if (!call) return tl::unexpected(call.error());
+        if (auto done = ipc::settle_raw_argument(call->args, *call->raw); !done) return tl::unexpected(done.error());
+        return call->args;
+    };
+    const std::string nested = std::string(kMaxMessageDepth - 2, '[') + std::string(kMaxMessageDepth - 2, ']');
+    const std::string values[] = {
+        R"({"b":[1,"\u00e9"],"a":null})", "1e400", "", "1 2", "[1,]", "\"\xFF\"", nested, "[" + nested + "]",
+        std::string(100000, '['),
+    };
+    for (const auto& value : values) {
+        SCOPED_TRACE(value.substr(0, 40));
+        const auto whole = inside(value);
+        const auto split = settled(value);
+        ASSERT_EQ(split.has_value(), whole.has_value());
+        if (whole) {
+            EXPECT_EQ(*split, whole->args);
+        } else {
+            EXPECT_EQ(split.error(), whole.error());
+        }
     }
 }
 

@@ -200,16 +200,55 @@ void resolve(WebKitScriptMessageReply* reply, JSCContext* js, const std::string&
     g_object_unref(value);
 }
 
+// A posted string as UTF-8 bytes, held without a further copy.
+std::shared_ptr<const GBytes> posted_text(JSCValue* value) {
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    if (!bytes) bytes = g_bytes_new(nullptr, 0);
+    return {bytes, [](const GBytes* held) { g_bytes_unref(const_cast<GBytes*>(held)); }};
+}
+
+std::string_view view_of(const std::shared_ptr<const GBytes>& bytes) {
+    gsize size = 0;
+    const void* data = g_bytes_get_data(const_cast<GBytes*>(bytes.get()), &size);
+    return {static_cast<const char*>(data), size};
+}
+
+// The message text, or the split form [message text, key, value text] the
+// bridge script posts a cache document in.
+tl::expected<BridgeCall, std::string> read_posted_call(JSCValue* message) {
+    if (jsc_value_is_string(message)) {
+        const auto text = posted_text(message);
+        return parse_bridge_message(view_of(text));
+    }
+    const std::string not_json = "invalid IPC message: not JSON text";
+    if (!jsc_value_is_array(message)) return tl::unexpected(not_json);
+    JSCValue* length = jsc_value_object_get_property(message, "length");
+    const bool three = jsc_value_is_number(length) && jsc_value_to_int32(length) == 3;
+    g_object_unref(length);
+    if (!three) return tl::unexpected(not_json);
+    JSCValue* parts[3];
+    bool strings = true;
+    for (guint i = 0; i < 3; ++i) {
+        parts[i] = jsc_value_object_get_property_at_index(message, i);
+        strings = strings && jsc_value_is_string(parts[i]);
+    }
+    tl::expected<BridgeCall, std::string> call = tl::unexpected(not_json);
+    if (strings) {
+        const auto text = posted_text(parts[0]);
+        gchar* key = jsc_value_to_string(parts[1]);
+        auto value = posted_text(parts[2]);
+        const std::string_view value_text = view_of(value);
+        call = parse_bridge_message(view_of(text), ipc::RawArgument{key ? key : "", value_text, std::move(value)});
+        g_free(key);
+    }
+    for (JSCValue* part : parts) g_object_unref(part);
+    return call;
+}
+
 gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                            gpointer data) {
     auto* shell = static_cast<Shell*>(data);
-    if (!jsc_value_is_string(message)) {
-        reject(reply, "invalid IPC message: not JSON text");
-        return TRUE;
-    }
-    gchar* text = jsc_value_to_string(message);
-    auto call = parse_bridge_message(text ? text : "");
-    g_free(text);
+    auto call = read_posted_call(message);
     if (!call) {
         reject(reply, call.error());
         return TRUE;
@@ -226,6 +265,12 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     }
 
     if (call->cmd.starts_with("shell:")) {
+        if (call->raw) {
+            if (auto settled = ipc::settle_raw_argument(call->args, *call->raw); !settled) {
+                reject(reply, settled.error());
+                return TRUE;
+            }
+        }
         const GtkWindowProbe probe(shell->window);
         const ShellQuery query{probe, call->args};
         // The shell's own table first, then the queries the context answers.
@@ -256,7 +301,7 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitS
         g_object_unref(js);
     };
     const std::string name = call->cmd;
-    if (!dispatch::dispatch_command({name, std::move(call->args), send, std::move(call->cache_text)}, *shell->commands,
+    if (!dispatch::dispatch_command({name, std::move(call->args), send, std::move(call->raw)}, *shell->commands,
                                  *shell->setup.runtime))
         send(tl::unexpected(ipc::command_not_found(name)));
     return TRUE;

@@ -1,18 +1,13 @@
-#include "commands/cache_text.h"
+#include "core/json_scan.h"
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "commands/cache_read.h"
-#include "commands/commands.h"
 #include "core/json_text.h"
-#include "platform/test_env.h"
 
 namespace stallwise {
 namespace {
@@ -20,7 +15,7 @@ namespace {
 // What the tree path answers for a text the parser accepts.
 std::string tree_text(std::string_view text) { return to_json_text(Json::parse(text)); }
 
-TEST(CacheText, MatchesTheTreePathWhereverItAnswers) {
+TEST(CanonicalJsonText, MatchesTheTreePathWhereverItAnswers) {
     const char* cases[] = {
         R"({"b":1,"a":{"d":true,"c":null}})",
         " \t\r\n[ 1 , -2 , 0 , 123456789012345678 , -123456789012345678 ] \n",
@@ -46,7 +41,7 @@ TEST(CacheText, MatchesTheTreePathWhereverItAnswers) {
 
 // Anything unusual is left to the tree path, which then gives its own
 // answer or error: the fast path must never answer something else.
-TEST(CacheText, LeavesEverythingUnusualToTheTreePath) {
+TEST(CanonicalJsonText, LeavesEverythingUnusualToTheTreePath) {
     const std::string cases[] = {
         "",
         "   ",
@@ -93,7 +88,7 @@ TEST(CacheText, LeavesEverythingUnusualToTheTreePath) {
 
 // Seeded random documents shaped like a workspace, with shuffled keys,
 // escapes, non-ASCII text and every kind of number, against the tree path.
-TEST(CacheText, RandomDocumentsMatchTheTreePath) {
+TEST(CanonicalJsonText, RandomDocumentsMatchTheTreePath) {
     std::mt19937 random(20261212);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const std::string pieces[] = {"a", "Z", "_id", "é", "\\n", "\\\"", "\\u00e9", "\\ud83d\\ude00", "😀", " ", "\\/", "0"};
@@ -141,69 +136,28 @@ TEST(CacheText, RandomDocumentsMatchTheTreePath) {
     EXPECT_GT(answered, 350);
 }
 
-// The text answer the page receives must be exactly what the tree answer
-// becomes, for every stored file, good or bad.
-TEST(CacheReadText, AnswersWhatCacheReadAnswers) {
-    const std::string files[] = {
-        R"({"a":{"c":null,"d":true},"b":1})",
-        " {\"b\" : [1, 2.50, \"x\\u00e9\"],\n \"a\": {}}\n",
-        "null",
-        "",
-        "\xEF\xBB\xBF{}",
-        "{}\n x",
-        "{\"a\":\"\xFF\"}",
-        std::string(600, '['),
-        "1e400",
-        std::string("{\"a\":1}\0{\"b\":2}", 15),
-        R"({"a":1,"a":2})",
-        "[-0, 12345678901234567890]",
+// Where the nesting first passes a limit, for both ways of counting, with
+// brackets and escaped quotation marks inside strings that must not count.
+TEST(FirstNestingPast, CountsContainersOrValues) {
+    const struct {
+        std::string_view text;
+        std::size_t limit;
+        std::optional<std::size_t> containers;
+        std::optional<std::size_t> values;
+    } cases[] = {
+        {"[[1]]", 2, std::nullopt, 2},
+        {"[[1]]", 1, 1, 1},
+        {"[[]]", 2, std::nullopt, std::nullopt},
+        {R"(["[[[\"[", {"k[": "]"}])", 2, std::nullopt, 12},
+        {R"({"a":{"b":[true]}})", 3, std::nullopt, 11},
+        {R"({"a":{"b":[true]}})", 2, 10, 6},
+        {"[] [[ ]]", 1, 4, 4},
+        {"\"[[[[", 0, std::nullopt, 0},
+        {"", 0, std::nullopt, std::nullopt},
     };
-    for (const auto& bytes : files) {
-        SCOPED_TRACE(bytes.substr(0, 40));
-        platform::TestEnv t;
-        std::filesystem::create_directories(t.folder());
-        std::ofstream(t.folder() / kCacheFileName, std::ios::binary) << bytes;
-        const auto tree = cache_read(t.env);
-        const auto text = cache_read_text(t.env);
-        ASSERT_EQ(text.has_value(), tree.has_value());
-        if (tree) {
-            EXPECT_EQ(*text, to_json_text(*tree));
-        } else {
-            EXPECT_EQ(text.error().to_json(), tree.error().to_json());
-        }
-    }
-}
-
-TEST(CacheReadText, NoFileAndAFolderInItsPlace) {
-    platform::TestEnv t;
-    EXPECT_EQ(cache_read_text(t.env), Result<std::string>("null"));
-    std::filesystem::create_directories(t.folder() / kCacheFileName);
-    const auto text = cache_read_text(t.env);
-    ASSERT_FALSE(text.has_value());
-    EXPECT_EQ(text.error().to_json(), cache_read(t.env).error().to_json());
-}
-
-// Writing a document from its stored text leaves the same file, and fails
-// the same way, as writing its tree.
-TEST(CacheWriteText, SameFileAndErrorsAsTheTree) {
-    // Stored form, as the bridge hands it over.
-    const std::string text = R"({"a":{"c":null,"d":[1,2.5,"é\n"]},"b":"x"})";
-    // One test folder at a time: each points XDG_DATA_HOME at itself.
-    const auto stored = [&](bool as_text, const char* in_the_way) -> std::pair<std::string, std::string> {
-        platform::TestEnv t;
-        if (in_the_way != nullptr) std::filesystem::create_directories(t.folder() / in_the_way);
-        const auto result = as_text ? cache_write_text(t.env, text) : cache_write(t.env, Json::parse(text));
-        if (!result) return {"", result.error().code};
-        EXPECT_FALSE(std::filesystem::exists(t.folder() / kCacheTempFileName));
-        std::ifstream in(t.folder() / kCacheFileName, std::ios::binary);
-        return {std::string(std::istreambuf_iterator<char>(in), {}), ""};
-    };
-    EXPECT_EQ(stored(true, nullptr), stored(false, nullptr));
-    EXPECT_EQ(stored(true, nullptr).first, text);
-    for (const char* in_the_way : {kCacheFileName, kCacheTempFileName}) {
-        const auto by_text = stored(true, in_the_way);
-        EXPECT_FALSE(by_text.second.empty()) << in_the_way;
-        EXPECT_EQ(by_text, stored(false, in_the_way)) << in_the_way;
+    for (const auto& c : cases) {
+        EXPECT_EQ(first_nesting_past(c.text, c.limit, Nesting::Containers), c.containers) << c.text << " " << c.limit;
+        EXPECT_EQ(first_nesting_past(c.text, c.limit, Nesting::Values), c.values) << c.text << " " << c.limit;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "commands/cache_text.h"
+#include "core/json_scan.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,6 +10,19 @@
 
 namespace stallwise {
 namespace {
+
+// Index of the quotation mark that closes the string whose content starts at
+// `from` (escapes skipped), or the text's size when it never closes.
+std::size_t closing_quote(std::string_view text, std::size_t from) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == '"') {
+            return i;
+        }
+    }
+    return text.size();
+}
 
 struct Member {
     std::string_view key;  // decoded key text
@@ -356,6 +369,27 @@ private:
 std::optional<std::string> canonical_json_text(std::string_view text, std::size_t max_depth) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
     return Canonicaliser(text, max_depth).run();
+}
+
+std::optional<std::size_t> first_nesting_past(std::string_view text, std::size_t limit, Nesting count) {
+    std::size_t depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (const char c = text[i]) {
+        case ' ': case '\t': case '\n': case '\r': case ',': case ':':
+            continue;
+        case ']': case '}':
+            if (depth > 0) --depth;
+            continue;
+        case '[': case '{':
+            if (depth >= limit) return i;
+            ++depth;
+            continue;
+        default:
+            if (count == Nesting::Values && depth >= limit) return i;
+            if (c == '"') i = closing_quote(text, i + 1);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace stallwise
