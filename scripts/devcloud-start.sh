@@ -31,7 +31,8 @@ bin="${DEVCLOUD_BIN:-}"
 if [ -z "$bin" ]; then
   build=build/devcloud
   if [ ! -f "$build/build.ninja" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTALLWISE_FLAVOUR=test >/dev/null
+    # devcloud alone: the desktop app's tree would need the built web UI first.
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTALLWISE_FLAVOUR=test -DSTALLWISE_DESKTOP=OFF >/dev/null
   fi
   ninja -C "$build" devcloud >"$dir/build.log" 2>&1 || { cat "$dir/build.log" >&2; exit 1; }
   bin="$build/devcloud/devcloud"

@@ -8,10 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build="${ROUNDTRIP_BUILD_DIR:-build/test}"  # a private tree can be named for local runs
+# The web UI first: configuring the app's tree needs dist/.
+[ -f dist/index.html ] || npm run build --silent
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTALLWISE_FLAVOUR=test >/dev/null
 fi
-[ -f dist/index.html ] || npm run build --silent
 ninja -C "$build" stallwise devcloud
 
 if [ -f .cache/devcloud/devcloud.pid ]; then
