@@ -98,7 +98,7 @@ public:
         const std::string_view path = std::string_view(request.url).substr(kBaseUrl.size());
         require(listed(request.method, path));
         require(!request.form_file.has_value());
-        if (m_fail) return tl::unexpected(std::string("Could not connect to server"));
+        if (m_fail) return tl::unexpected(http::Failure{http::FailureKind::unreachable, "Could not connect to server"});
         return http::Response{m_status, m_body, std::nullopt};
     }
 

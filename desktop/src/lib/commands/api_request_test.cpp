@@ -81,6 +81,7 @@ TEST_F(ApiRequest, RefusesBeforeAnythingIsSent) {
         {"route_not_allowed", "This Stallwise Cloud route is not allowed by the desktop client."},
         {"invalid_method", "Unsupported HTTP method."},
         {"missing_token", "Your session has expired. Please sign in again."},
+        {"network_error", "The request to Stallwise Cloud could not be built."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.payload.dump());
@@ -228,7 +229,7 @@ TEST_F(ApiRequest, UnreachableCloudIsANetworkError) {
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().code, "network_error");
     EXPECT_EQ(result.error().status, std::nullopt);
-    EXPECT_FALSE(result.error().message.empty());
+    EXPECT_EQ(result.error().message, "Stallwise Cloud could not be reached. Check your internet connection.");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "http/cloud_reply.h"
 
 #include <charconv>
+#include <cstdio>
+
+#include "http/failure_text.h"
 
 namespace stallwise::http {
 namespace {
@@ -39,7 +42,13 @@ Result<Json> parse_body(const std::string& body, int status) {
 
 Result<CloudReply> exchange_with_cloud(HttpClient& client, const Request& request) {
     auto sent = client.send(request);
-    if (!sent) return fail(command_error_from_string(sent.error(), "network_error"));
+    if (!sent) {
+        // The vendor reads a sentence; the client's own words are kept for
+        // whoever runs the app from a terminal. Neither holds the token.
+        std::fprintf(stderr, "stallwise: %s %s failed: %s\n", request.method.c_str(), request.url.c_str(),
+                     sent.error().detail.c_str());
+        return fail(command_error(failure_sentence(sent.error().kind), "network_error"));
+    }
     if (sent->body_failure) {
         return fail(command_error_from_string("error decoding response body: " + *sent->body_failure,
                                               "invalid_cloud_response", sent->status));

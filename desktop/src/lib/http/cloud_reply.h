@@ -19,7 +19,8 @@ struct CloudReply {
 };
 
 // Sends the request and parses the whole reply body as JSON.
-//  - nothing sent, or no reply head: network_error with the client's text;
+//  - nothing sent, or no reply head: network_error with the sentence for the
+//    kind of failure (failure_text.h); the client's own text goes to stderr;
 //  - head received but the body unreadable or not JSON: invalid_cloud_response
 //    with the status.
 Result<CloudReply> exchange_with_cloud(HttpClient& client, const Request& request);

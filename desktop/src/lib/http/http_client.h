@@ -37,9 +37,22 @@ struct Response {
     std::optional<std::string> body_failure;
 };
 
-// The client's own description of why an exchange failed (connect, TLS,
-// timeout, redirect, protocol), in the client library's words.
-using Failure = std::string;
+// Why an exchange failed before a reply head arrived, by what the vendor can
+// do about it; each kind has one sentence for the vendor (failure_text.h).
+enum class FailureKind {
+    unreachable,         // no connection: name lookup, refused, proxy, cut off
+    timed_out,           // the connect or total time limit ran out
+    insecure,            // TLS could not be set up or the certificate was refused
+    too_many_redirects,  // more redirects than the client follows
+    not_built,           // the request could not be built or is not https
+};
+
+struct Failure {
+    FailureKind kind = FailureKind::unreachable;
+    // The client library's own words, for diagnosis on the standard error
+    // stream. Never holds a header value (so never the session token).
+    std::string detail;
+};
 
 class HttpClient {
 public:

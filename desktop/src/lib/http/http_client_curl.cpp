@@ -62,6 +62,45 @@ bool is_header_value(std::string_view text) {
     return true;
 }
 
+tl::unexpected<Failure> not_built(std::string detail) {
+    return tl::unexpected(Failure{FailureKind::not_built, std::move(detail)});
+}
+
+// What a failed transfer means for the vendor. The HTTPS-only switch refuses
+// a plain-http URL before it is sent (a request that cannot be built), and a
+// redirect to one (the cloud's side left the secure connection).
+FailureKind kind_of(CURLcode code, bool redirected) {
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return FailureKind::timed_out;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return FailureKind::too_many_redirects;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+    case CURLE_USE_SSL_FAILED:
+        return FailureKind::insecure;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return redirected ? FailureKind::insecure : FailureKind::not_built;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_BAD_FUNCTION_ARGUMENT:
+    case CURLE_OUT_OF_MEMORY:
+        return FailureKind::not_built;
+    default:
+        return FailureKind::unreachable;
+    }
+}
+
 bool iequals_prefix(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -241,22 +280,22 @@ tl::expected<void, Failure> CurlHttpClient::configure(CURL* handle, const Reques
     for (const auto& [name, value] : request.headers) {
         if (iequals_prefix(name, "content-type") && name.size() == 12) has_content_type = true;
         // "Name;" is libcurl's way to send a header with an empty value.
-        if (!append(value.empty() ? name + ";" : name + ": " + value)) return tl::unexpected(Failure("out of memory"));
+        if (!append(value.empty() ? name + ";" : name + ": " + value)) return not_built("out of memory");
     }
     // No "Expect: 100-continue" round trip before larger bodies.
-    if (!append("Expect:")) return tl::unexpected(Failure("out of memory"));
+    if (!append("Expect:")) return not_built("out of memory");
 
     const bool is_post = request.method == "POST";
     if (request.form_file) {
         mime.reset(curl_mime_init(handle));
         curl_mimepart* part = mime ? curl_mime_addpart(mime.get()) : nullptr;
-        if (!part) return tl::unexpected(Failure("out of memory"));
+        if (!part) return not_built("out of memory");
         const FormFile& file = *request.form_file;
         if (curl_mime_name(part, file.field.c_str()) != CURLE_OK ||
             curl_mime_filename(part, file.file_name.c_str()) != CURLE_OK ||
             curl_mime_type(part, file.content_type.c_str()) != CURLE_OK ||
             curl_mime_data(part, file.bytes.data(), file.bytes.size()) != CURLE_OK) {
-            return tl::unexpected(Failure("the form part could not be built"));
+            return not_built("the form part could not be built");
         }
         set(CURLOPT_MIMEPOST, mime.get());
         if (!is_post) set(CURLOPT_CUSTOMREQUEST, request.method.c_str());
@@ -265,7 +304,7 @@ tl::expected<void, Failure> CurlHttpClient::configure(CURL* handle, const Reques
         const char* data = request.body ? request.body->data() : kEmpty;
         const auto size = static_cast<curl_off_t>(request.body ? request.body->size() : 0);
         // libcurl labels a posted body as a form unless told otherwise.
-        if (!has_content_type && !append("Content-Type:")) return tl::unexpected(Failure("out of memory"));
+        if (!has_content_type && !append("Content-Type:")) return not_built("out of memory");
         set(CURLOPT_POSTFIELDSIZE_LARGE, size);
         set(CURLOPT_POSTFIELDS, data);
         if (!is_post) set(CURLOPT_CUSTOMREQUEST, request.method.c_str());
@@ -278,23 +317,21 @@ tl::expected<void, Failure> CurlHttpClient::configure(CURL* handle, const Reques
     }
     set(CURLOPT_HTTPHEADER, list);
 
-    if (code != CURLE_OK) return tl::unexpected(Failure(curl_easy_strerror(code)));
+    if (code != CURLE_OK) return not_built(curl_easy_strerror(code));
     return {};
 }
 
 tl::expected<Response, Failure> CurlHttpClient::send(const Request& request) {
     // Refuse what cannot be sent faithfully before anything goes out.
-    if (!is_token(request.method)) return tl::unexpected(Failure("the request method is not a valid token"));
+    if (!is_token(request.method)) return not_built("the request method is not a valid token");
     for (const auto& [name, value] : request.headers) {
-        if (!is_token(name)) return tl::unexpected(Failure("the request header name \"" + name + "\" is not a valid token"));
-        if (!is_header_value(value)) {
-            return tl::unexpected(Failure("the value of the request header " + name + " holds a control character"));
-        }
+        if (!is_token(name)) return not_built("a request header name is not a valid token");
+        if (!is_header_value(value)) return not_built("the value of the request header " + name + " holds a control character");
     }
-    if (request.body && request.form_file) return tl::unexpected(Failure("a request has either a body or a form"));
+    if (request.body && request.form_file) return not_built("a request has either a body or a form");
 
     Easy handle = acquire();
-    if (!handle) return tl::unexpected(Failure("libcurl could not create a transfer handle"));
+    if (!handle) return not_built("libcurl could not create a transfer handle");
 
     Exchange exchange;
     char error_buffer[CURL_ERROR_SIZE] = {};
@@ -328,7 +365,7 @@ tl::expected<Response, Failure> CurlHttpClient::send(const Request& request) {
         response.body_failure = std::move(text);
         return response;
     }
-    return tl::unexpected(Failure(std::move(text)));
+    return tl::unexpected(Failure{kind_of(code, exchange.head_location), std::move(text)});
 }
 
 }  // namespace

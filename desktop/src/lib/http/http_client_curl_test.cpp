@@ -60,10 +60,12 @@ TEST_F(HttpClientCurl, RefusesPlainHttpAndRedirectsToIt) {
 
     auto direct = client()->send(get(plain.origin() + "/hit"));
     ASSERT_FALSE(direct.has_value());
-    EXPECT_NE(direct.error().find("not supported"), std::string::npos) << direct.error();
+    EXPECT_EQ(direct.error().kind, FailureKind::not_built);
+    EXPECT_NE(direct.error().detail.find("not supported"), std::string::npos) << direct.error().detail;
 
     auto redirected = client()->send(get(https.origin() + "/to-http"));
     ASSERT_FALSE(redirected.has_value());
+    EXPECT_EQ(redirected.error().kind, FailureKind::insecure) << redirected.error().detail;
     EXPECT_EQ(https.received().size(), 1u);
     EXPECT_TRUE(plain.received().empty());
 }
@@ -79,14 +81,14 @@ TEST_F(HttpClientCurl, FollowsTwoRedirectsAndRefusesAThird) {
     auto http = client();
 
     auto two = http->send(get(https.origin() + "/r2"));
-    ASSERT_TRUE(two.has_value()) << two.error();
+    ASSERT_TRUE(two.has_value()) << two.error().detail;
     EXPECT_EQ(two->status, 200);
     EXPECT_EQ(two->body, "{\"ok\":true}");
     EXPECT_FALSE(two->body_failure);
 
     auto three = http->send(get(https.origin() + "/r3"));
     ASSERT_FALSE(three.has_value());
-    EXPECT_NE(three.error().find("redirect"), std::string::npos) << three.error();
+    EXPECT_EQ(three.error().kind, FailureKind::too_many_redirects) << three.error().detail;
 }
 
 TEST_F(HttpClientCurl, TotalTimeoutCutsASlowHeadOrBody) {
@@ -114,14 +116,14 @@ TEST_F(HttpClientCurl, TotalTimeoutCutsASlowHeadOrBody) {
     const auto started = std::chrono::steady_clock::now();
     auto body = http->send(get(https.origin() + "/slow-body"));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 8s);
-    ASSERT_TRUE(body.has_value()) << body.error();
+    ASSERT_TRUE(body.has_value()) << body.error().detail;
     EXPECT_EQ(body->status, 200);
     ASSERT_TRUE(body->body_failure);
     EXPECT_NE(body->body_failure->find("timed out"), std::string::npos) << *body->body_failure;
 
     auto head = http->send(get(https.origin() + "/slow-head"));
     ASSERT_FALSE(head.has_value());
-    EXPECT_NE(head.error().find("timed out"), std::string::npos) << head.error();
+    EXPECT_EQ(head.error().kind, FailureKind::timed_out) << head.error().detail;
 }
 
 TEST_F(HttpClientCurl, ReportsBodiesCutShortOrTooLargeWithTheirStatus) {
@@ -159,7 +161,7 @@ TEST_F(HttpClientCurl, ReportsBodiesCutShortOrTooLargeWithTheirStatus) {
                           Case{"/huge-chunked", 200, "larger than 64 MiB"}}) {
         SCOPED_TRACE(c.path);
         auto reply = http->send(get(https.origin() + c.path));
-        ASSERT_TRUE(reply.has_value()) << reply.error();
+        ASSERT_TRUE(reply.has_value()) << reply.error().detail;
         EXPECT_EQ(reply->status, c.status);
         ASSERT_TRUE(reply->body_failure);
         EXPECT_NE(reply->body_failure->find(c.failure), std::string::npos) << *reply->body_failure;
@@ -185,7 +187,7 @@ TEST_F(HttpClientCurl, SendsExactlyTheGivenRequest) {
                  FormFile{"logo", "shop.png", "image/png", std::string("\x89PNG\0\x01", 6)}};
     for (const Request* request : {&empty_post, &json_get, &plain_put, &form}) {
         auto reply = http->send(*request);
-        ASSERT_TRUE(reply.has_value()) << reply.error();
+        ASSERT_TRUE(reply.has_value()) << reply.error().detail;
         EXPECT_EQ(reply->status, 200);
     }
 
@@ -225,7 +227,11 @@ TEST_F(HttpClientCurl, RefusesUnsafeHeadersWithoutSendingAnything) {
     for (const std::string& value : {std::string("Bearer a\r\nX-Evil: 1"), std::string("Bearer a\nb"), std::string("Bearer \0", 8), std::string("a\x7f")}) {
         Request request = get(https.origin() + "/ok");
         request.headers = {{"Authorization", value}};
-        EXPECT_FALSE(http->send(request).has_value());
+        auto refused = http->send(request);
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error().kind, FailureKind::not_built);
+        // The detail goes to the standard error stream: it names the header, never its value.
+        EXPECT_EQ(refused.error().detail.find(value), std::string::npos) << refused.error().detail;
     }
     Request bad_name = get(https.origin() + "/ok");
     bad_name.headers = {{"X Evil", "1"}};
@@ -239,7 +245,15 @@ TEST_F(HttpClientCurl, TrustsOnlyTheGivenCertificates) {
     ASSERT_TRUE(made.has_value());
     auto reply = (*made)->send(get(https.origin() + "/ok"));
     ASSERT_FALSE(reply.has_value());
-    EXPECT_NE(reply.error().find("certificate"), std::string::npos) << reply.error();
+    EXPECT_EQ(reply.error().kind, FailureKind::insecure);
+    EXPECT_NE(reply.error().detail.find("certificate"), std::string::npos) << reply.error().detail;
+}
+
+TEST_F(HttpClientCurl, ReportsAClosedPortAsUnreachable) {
+    auto reply = client()->send(get("https://127.0.0.1:1/ok"));
+    ASSERT_FALSE(reply.has_value());
+    EXPECT_EQ(reply.error().kind, FailureKind::unreachable) << reply.error().detail;
+    EXPECT_FALSE(reply.error().detail.empty());
 }
 
 TEST_F(HttpClientCurl, ServesConcurrentRequestsFromOneClient) {
