@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/dialog_folder.h"
 #include "platform/test_hooks.h"
 
 namespace stallwise::platform {
@@ -25,6 +26,8 @@ DialogResult run_dialog(const DialogRequest& request) {
         request.title.empty() ? nullptr : request.title.c_str(), nullptr, request.action,
         saving ? "_Save" : "_Open", "_Cancel");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    // Without a folder of its own the chooser opens where the app was started.
+    gtk_file_chooser_set_current_folder(chooser, user_dialog_folder().c_str());
     if (saving) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         if (!request.suggested_name.empty()) {
@@ -74,6 +77,12 @@ gboolean run_marshalled(gpointer data) {
 }
 
 }  // namespace
+
+std::filesystem::path user_dialog_folder() {
+    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    return dialog_start_folder(g_get_home_dir(),
+                               documents ? std::optional<std::filesystem::path>(documents) : std::nullopt);
+}
 
 GtkFileDialogs::GtkFileDialogs() : m_main_thread(std::this_thread::get_id()) {}
 

@@ -3,11 +3,15 @@
 // blocks its caller until the person answers.
 #pragma once
 
+#include <filesystem>
 #include <thread>
 
 #include "platform/file_dialogs.h"
 
 namespace stallwise::platform {
+
+// The folder both dialogs start in: the person's documents or home folder.
+std::filesystem::path user_dialog_folder();
 
 class GtkFileDialogs final : public FileDialogs {
 public:

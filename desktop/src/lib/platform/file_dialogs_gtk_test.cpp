@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "platform/test_env.h"
 
 namespace stallwise::platform {
 namespace {
@@ -28,8 +27,13 @@ TEST(SessionGtkFileDialogs, SaveDialogFromAWorkerThreadAnswersThroughTheMainLoop
     // The hooks must stay out of the way of a real dialog.
     ::unsetenv("STALLWISE_TEST_DIALOG_ANSWER");
 
-    TempDataHome home;
-    const auto target = home.root() / "smoke.csv";
+    // The person takes the offered name as it is: the file lands in the
+    // folder the dialog started in, the home or documents folder, not the
+    // working folder. (No typing: under a loaded X server typed keys repeat.)
+    const auto folder = user_dialog_folder();
+    ASSERT_NE(std::filesystem::current_path(), folder) << "run the test from another folder";
+    const auto target = folder / "offered.csv";
+    std::filesystem::remove(target);  // no overwrite question
     GtkFileDialogs dialogs;  // made on this thread: the main thread
     Outcome outcome{std::nullopt, g_main_loop_new(nullptr, FALSE)};
 
@@ -39,9 +43,12 @@ TEST(SessionGtkFileDialogs, SaveDialogFromAWorkerThreadAnswersThroughTheMainLoop
             nullptr, [](gpointer loop) { g_main_loop_quit(static_cast<GMainLoop*>(loop)); return G_SOURCE_REMOVE; },
             outcome.loop);
     });
-    const std::string keys = "timeout 30 xdotool search --sync --name 'Stallwise smoke dialog' windowfocus --sync "
-                             "key --clearmodifiers ctrl+a type --delay 20 '" +
-                             target.string() + "' && sleep 0.3 && xdotool key Return";
+    // Return until the dialog is gone: on a loaded machine a key pressed
+    // before the dialog is ready to take it is lost.
+    const std::string keys = "timeout 30 xdotool search --sync --name 'Stallwise smoke dialog' >/dev/null; "
+                             "for i in $(seq 15); do id=$(xdotool search --name 'Stallwise smoke dialog' | head -n 1); "
+                             "[ -n \"$id\" ] || break; "
+                             "xdotool windowfocus --sync $id key --clearmodifiers Return; sleep 2; done";
     std::thread person([&] { (void)std::system(keys.c_str()); });
     // A dialog nobody could answer would block the worker for good: give up
     // on the whole process rather than hang the test run.

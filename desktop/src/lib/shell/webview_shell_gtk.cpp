@@ -486,6 +486,9 @@ std::string run_webview_shell(ShellSetup setup) {
     if (!setup.runtime || !setup.commands || !setup.context.window)
         return "the shell was set up without a runtime, commands or main window";
     if (!gtk_init_check(nullptr, nullptr)) return "cannot open the display";
+    // The page is dark: what GTK draws for it (the drop-down list of a
+    // select, a text field's suggestion list, the file choosers) follows.
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
 
     static Shell* const shell = new Shell{};
     shell->setup = std::move(setup);
