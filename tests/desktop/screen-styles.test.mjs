@@ -3,11 +3,13 @@
 // breakpoints as the window crosses them, and, when STALLWISE_SCREENSHOTS=1,
 // pictures of every screen for the README.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { setTimeout as sleep } from 'node:timers/promises';
 
 import { showcase } from '../browser/showcase.mjs';
 import { withApp } from './harness.mjs';
@@ -164,5 +166,58 @@ test('the screens in the main window at 1440×900 and at its 960×680 minimum', 
         await picture(app, `desktop-960-${name}.png`);
       }
     }
+  }, { env: { TZ: 'Asia/Karachi' } });
+});
+
+// Where the main window's page sits on the X screen.
+function windowGeometry() {
+  const id = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Stallwise$']).toString().trim().split('\n')[0];
+  const shell = execFileSync('xdotool', ['getwindowgeometry', '--shell', id]).toString();
+  const value = (name) => Number(new RegExp(`^${name}=(\\d+)`, 'm').exec(shell)[1]);
+  return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
+}
+
+// A real pointer click in the middle of an element: WebDriver's own clicks do
+// not open the native pop-ups the pictures below are about.
+async function clickOnScreen(app, selector) {
+  const rect = await app.execute(`const r = document.querySelector(arguments[0]).getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`, [selector]);
+  const at = windowGeometry();
+  execFileSync('xdotool', ['mousemove', String(Math.round(at.x + rect.x)), String(Math.round(at.y + rect.y)), 'click', '1']);
+}
+
+// The X screen, cut to the window: pop-ups are windows of their own, which a
+// WebDriver screenshot of the page leaves out.
+function screenPicture(file) {
+  const at = windowGeometry();
+  execFileSync('import', ['-window', 'root', '-crop', `${at.width}x${at.height}+${at.x}+${at.y}`, '+repage', shotPath(file)]);
+}
+
+test('the native parts GTK draws for the page are dark', { timeout: 240_000 }, async () => {
+  await withApp(async (app) => {
+    await open(app, '/index.html', '#root > *');
+    // The shell asks GTK for the dark theme; the page leaves its controls to the dark scheme.
+    assert.deepEqual(await app.invokeInPage('shell:window|theme', {}), { value: 'dark' });
+    await expectStyles(app, [['html', { 'color-scheme': 'dark' }]], 'the page root');
+    if (!shots) return;
+
+    await seedWorkspace(app);
+    await resize(app, 1440, 900);
+    await open(app, '/inventory', '.inventory-summary');
+    await app.execute(`[...document.querySelectorAll('button')].find((b) => b.textContent.includes('Add product')).click();`);
+    const category = 'input[list="product-categories"]';
+    await app.waitFor(`return document.querySelector('${category}') !== null`);
+    await sleep(1500);  // the dialog's entrance transition
+    await clickOnScreen(app, category);
+    execFileSync('xdotool', ['key', 'Down']);
+    await sleep(2500);
+    screenPicture('desktop-1440-product-category-suggestions.png');
+    execFileSync('xdotool', ['key', 'Escape']);
+
+    await open(app, '/reports', '.bar-chart');
+    await clickOnScreen(app, '.report-filter-panel select');
+    await sleep(1500);
+    screenPicture('desktop-1440-report-scope-open.png');
+    execFileSync('xdotool', ['key', 'Escape']);
   }, { env: { TZ: 'Asia/Karachi' } });
 });
