@@ -2,7 +2,7 @@
 // chosen size, for the benchmarks. Deterministic for a given seed and "now":
 // the same arguments always give the same bytes.
 //
-//   node bench/gen-workspace.mjs --size 10 --out /tmp/ws-10.json [--now 2026-12-12T12:00:00Z] [--seed 1]
+//   node bench/gen-workspace.mjs --size 10 --out /tmp/ws-10.json [--now 2026-12-12T12:00:00Z] [--seed 1] [--ascii]
 //
 // --size is the target size of the document in megabytes (1, 10 and 50 are
 // the benchmark sizes). At 10 MB the counts are about 2,000 products, 10,000
@@ -45,6 +45,43 @@ const CITIES = ['Lahore', 'Karachi', 'Islamabad', 'Multan', 'Peshawar', 'Faisala
 const EXPENSES = ['Stall fee', 'Transport', 'Packaging', 'Lunch', 'Printing', 'Electricity', 'Decor'];
 const REASONS = ['Restock', 'Damaged', 'Count correction', 'Returned', 'Gifted'];
 
+// Text as vendors in Pakistan type it: Urdu product, customer, city and
+// expense names beside English ones, and accented Latin names. Non-ASCII
+// text changes what the page's strings cost (they turn two-byte), so the
+// reference workspace carries it; --ascii gives the older all-ASCII one.
+const URDU_WORDS = ['سنہری', 'پیتل', 'دیودار', 'ریشمی', 'نیلا', 'زمرد', 'کڑھائی دار', 'ململ', 'زعفرانی', 'سرخ', 'سبز', 'مٹی کا'];
+const URDU_ITEMS = ['کپ', 'تھیلا', 'دوپٹہ', 'موم بتی', 'کارڈ', 'پیالہ', 'صابن', 'کاپی', 'بالیاں', 'پودا', 'شال', 'چوڑیاں'];
+const ACCENTED = ['Café', 'Crème', 'Rosé', 'Jalapeño', 'Brûlée', 'Éclair', 'Señorita', 'Piñata', 'Naïve', 'Façade'];
+const URDU_NAMES = ['عائشہ', 'بلال', 'حرا', 'عمر', 'ثنا', 'زین', 'ماہ نور', 'عثمان', 'فاطمہ', 'علی', 'نور', 'حمزہ'];
+const LATIN_NAMES = ['Zoë', 'Inès', 'José', 'Renée', 'Chloé', 'Noël'];
+const URDU_CITIES = ['لاہور', 'کراچی', 'اسلام آباد', 'ملتان', 'پشاور', 'فیصل آباد'];
+const URDU_EXPENSES = ['اسٹال کا کرایہ', 'گاڑی کا کرایہ', 'پیکنگ', 'کھانا', 'چھپائی', 'بجلی', 'سجاوٹ'];
+
+// Chooses between the English text the ASCII generator makes and a
+// non-ASCII alternative, from its own random sequence, so the ASCII
+// workspace stays byte for byte what it was.
+function makeScript(seed, ascii) {
+  const random = rng(seed ^ 0x5eed);
+  const pick = (list) => list[Math.floor(random() * list.length)];
+  return {
+    product: (english, n) => {
+      if (ascii) return english;
+      const r = random();
+      if (r < 0.35) return `${pick(URDU_WORDS)} ${pick(URDU_ITEMS)} ${n}`;
+      if (r < 0.5) return `${pick(ACCENTED)} ${english}`;
+      return english;
+    },
+    person: (english) => {
+      if (ascii) return english;
+      const r = random();
+      if (r < 0.4) return `${pick(URDU_NAMES)} ${pick(URDU_NAMES)}`;
+      if (r < 0.5) return `${pick(LATIN_NAMES)} ${english.split(' ')[1]}`;
+      return english;
+    },
+    maybe: (english, list, share) => (ascii || english === null || random() >= share ? english : pick(list)),
+  };
+}
+
 function makeGenerator(seed) {
   const random = rng(seed);
   const pick = (list) => list[Math.floor(random() * list.length)];
@@ -62,8 +99,9 @@ function makeGenerator(seed) {
 }
 
 /** One workspace with the given counts; "now" fixes where the year of history ends. */
-export function generateWorkspace(counts, { seed = 1, now = new Date() } = {}) {
+export function generateWorkspace(counts, { seed = 1, now = new Date(), ascii = false } = {}) {
   const { random, pick, int, uuid } = makeGenerator(seed);
+  const script = makeScript(seed, ascii);
   const nowMs = now.getTime();
   const yearMs = 365 * 24 * 3600 * 1000;
   const iso = (ms) => new Date(ms).toISOString();
@@ -81,7 +119,7 @@ export function generateWorkspace(counts, { seed = 1, now = new Date() } = {}) {
     const tracked = random() > 0.15;
     products.push({
       local_id: uuid(),
-      name: `${pick(WORDS)} ${pick(ITEMS)} ${i + 1}`,
+      name: script.product(`${pick(WORDS)} ${pick(ITEMS)} ${i + 1}`, i + 1),
       category: categoryName(),
       price_cents: cost + int(10, 3000) * 10,
       cost_cents: cost,
@@ -102,7 +140,7 @@ export function generateWorkspace(counts, { seed = 1, now = new Date() } = {}) {
     const event = {
       local_id: uuid(),
       event_name: `${pick(WORDS)} ${pick(['bazaar', 'fair', 'market', 'pop-up'])} ${i + 1}`,
-      location: random() > 0.2 ? pick(CITIES) : null,
+      location: script.maybe(random() > 0.2 ? pick(CITIES) : null, URDU_CITIES, 0.4),
       status: active ? 'active' : 'completed',
       starts_at: iso(startMs),
       total_revenue_cents: 0,
@@ -165,7 +203,7 @@ export function generateWorkspace(counts, { seed = 1, now = new Date() } = {}) {
       event_local_id: event ? event.local_id : null,
       sale_time: iso(saleMs),
       payment_method: random() < 0.6 ? 'cash' : 'bank',
-      customer_name: named ? `${pick(NAMES)} ${pick(NAMES)}` : null,
+      customer_name: named ? script.person(`${pick(NAMES)} ${pick(NAMES)}`) : null,
       customer_instagram: named && random() < 0.5 ? `@${pick(WORDS)}_${int(1, 999)}` : null,
       customer_phone: named && random() < 0.5 ? `03${int(100000000, 999999999)}` : null,
       subtotal_cents: subtotal,
@@ -189,7 +227,7 @@ export function generateWorkspace(counts, { seed = 1, now = new Date() } = {}) {
     expenses.push({
       local_id: uuid(),
       event_local_id: event ? event.local_id : uuid(),
-      name: pick(EXPENSES),
+      name: script.maybe(pick(EXPENSES), URDU_EXPENSES, 0.4),
       category: pick(['Fees', 'Travel', 'Supplies', 'Food', 'Other']),
       amount_cents: int(5, 500) * 1000,
       note: random() < 0.3 ? `${pick(WORDS)} ${pick(WORDS)} receipt` : null,
@@ -248,7 +286,7 @@ const referenceBytesCache = new Map();
 
 /** A workspace whose compact JSON text comes to about `megabytes` MB (10^6 bytes). */
 export function workspaceOfSize(megabytes, options = {}) {
-  const key = `${options.seed ?? 1}|${options.now?.toISOString?.() ?? ''}`;
+  const key = `${options.seed ?? 1}|${options.now?.toISOString?.() ?? ''}|${options.ascii ? 'ascii' : ''}`;
   if (!referenceBytesCache.has(key)) {
     referenceBytesCache.set(key, Buffer.byteLength(JSON.stringify(generateWorkspace(REFERENCE_COUNTS, options))));
   }
@@ -264,10 +302,11 @@ if (import.meta.url === `file://${process.argv[1]}`) {
       out: { type: 'string' },
       now: { type: 'string' },
       seed: { type: 'string', default: '1' },
+      ascii: { type: 'boolean', default: false },
     },
   });
   const now = values.now ? new Date(values.now) : new Date();
-  const document = workspaceOfSize(Number(values.size), { seed: Number(values.seed), now });
+  const document = workspaceOfSize(Number(values.size), { seed: Number(values.seed), now, ascii: values.ascii });
   const text = JSON.stringify(document);
   if (values.out) writeFileSync(values.out, text);
   else process.stdout.write(text);

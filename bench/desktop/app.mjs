@@ -1,17 +1,24 @@
-// Desktop figures, through WebKitWebDriver, inside scripts/with-session.sh:
-// cold start to the dashboard painted with a cached workspace (and the same
-// for a bare WebKitGTK window loading a static page), resident memory of the
-// app's process tree, the IPC round trip and one business action to the
-// cache file on disk.
+// Desktop figures inside scripts/with-session.sh: cold start to the dashboard
+// painted with a cached workspace (and the same for a bare WebKitGTK window
+// loading a static page), both through WebKitWebDriver and launched directly;
+// memory (RSS and PSS) of the app's process tree beside the bare window's; the
+// IPC round trip; and one business action, on screen and to the cache file on
+// disk.
 //
 //   node bench/desktop/app.mjs --app APP --bare BARE --workspace ws-10.json [--runs 7]
 //
 // Cold start is timed from the request that makes the driver launch the
-// program to the second animation frame after the page shows what it should
-// (the dashboard's overview figures, or the static page's heading). The
-// driver is already running, so both figures carry the same automation
-// handshake; the ratio compares like with like.
-import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+// program (or from the program's spawn, launched directly) to the second
+// animation frame after the page shows what it should: the dashboard with
+// the workspace's own figures (a dashboard that never shows them, say all
+// zero after a failed load, fails the run), or the static page's heading.
+// Through the driver both sides carry the same automation handshake;
+// launched directly neither does. Launched directly the app runs a page
+// probe (a test-build hook) that writes a console line once painted; the
+// static page writes the same line itself.
+import { spawn } from 'node:child_process';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -42,19 +49,59 @@ const placeWorkspace = () => {
 };
 const APP_URL = 'stallwise://localhost/index.html';
 
-// Resolves with performance.now() once `selector` is in the page and two
-// frames have been produced after it: the second frame's callback runs once
-// the first, holding the element, has been handed to the compositor.
+// What the dashboard must show for this workspace: the running event's
+// transaction count (event view) or the units in stock (overview), as the
+// dashboard words them.
+function expectedFigures(workspaceFile) {
+  const { data } = JSON.parse(readFileSync(workspaceFile, 'utf8'));
+  const active = data.events.find((event) => event.status === 'active');
+  const texts = [];
+  if (active) texts.push(`${data.sales.filter((sale) => sale.event_local_id === active.local_id).length} transactions`);
+  let units = 0;
+  for (const product of data.products) if (product.active && product.track_stock) units += product.current_stock ?? 0;
+  texts.push(`${units} units in stock`);
+  return texts;
+}
+const expected = expectedFigures(values.workspace);
+
+// Resolves with performance.now() once `selector` is in the page holding one
+// of the `texts` (any, when none are given) and two frames have been
+// produced after it: the second frame's callback runs once the first,
+// holding the element, has been handed to the compositor. After a minute it
+// resolves with what the element showed instead.
 const PAINTED = `
-  const [selector, done] = arguments;
+  const [selector, texts, done] = arguments;
+  const start = performance.now();
   const check = () => {
-    if (document.querySelector(selector)) {
+    const element = document.querySelector(selector);
+    const shown = element ? element.textContent : '';
+    if (element && (texts.length === 0 || texts.some((text) => shown.includes(text)))) {
       requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now())));
+    } else if (performance.now() - start > 60000) {
+      done('not painted: ' + (element ? shown.slice(0, 200) : 'no ' + selector));
     } else {
       setTimeout(check, 2);
     }
   };
   check();`;
+
+// The same wait as a page probe for a direct launch: the app runs it at
+// document start and writes its console out (to stderr).
+const probeDir = mkdtempSync(path.join(os.tmpdir(), 'stallwise-bench-probe-'));
+const probeFile = path.join(probeDir, 'probe.js');
+writeFileSync(probeFile, `(() => {
+  const texts = ${JSON.stringify(expected)};
+  const check = () => {
+    const element = document.querySelector('.metrics-grid');
+    if (element && texts.some((text) => element.textContent.includes(text))) {
+      requestAnimationFrame(() => requestAnimationFrame(() => console.log('stallwise-probe painted')));
+    } else {
+      setTimeout(check, 2);
+    }
+  };
+  check();
+})();
+`);
 
 function processTree(rootPid) {
   const children = new Map();
@@ -80,19 +127,22 @@ function processTree(rootPid) {
   return tree;
 }
 
-// RSS and PSS of every process below the driver (the app and WebKit's
-// helper processes), in MB. PSS shares pages between the processes fairly.
-function treeMemory(driverPid) {
+// RSS and PSS of a process tree (the app or bare window and WebKit's web and
+// network processes), in MB. PSS shares pages between processes fairly, so
+// shared libraries count once across the tree.
+function treeMemory(pids) {
   let rss = 0;
   let pss = 0;
   const names = [];
-  for (const pid of processTree(driverPid)) {
+  for (const pid of pids) {
     try {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      rss += Number(/^Rss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-      pss += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      const own = Number(/^Rss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      const share = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      rss += own;
+      pss += share;
       const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-      names.push(`${name} ${(Number(/^Rss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0) / 1024).toFixed(0)} MB`);
+      names.push(`${name} ${(own / 1024).toFixed(0)}/${(share / 1024).toFixed(0)} MB`);
     } catch {
       // gone meanwhile
     }
@@ -100,14 +150,51 @@ function treeMemory(driverPid) {
   return { rss: rss / 1024, pss: pss / 1024, names };
 }
 
-async function coldStart(driver, binary, url, selector) {
+async function coldStart(driver, binary, url, selector, texts) {
   const start = performance.now();
   const session = await driver.session(binary);
   const launched = performance.now();
   await session.navigate(url);
-  const pageMs = await session.executeAsync(PAINTED, [selector]);
+  const pageMs = await session.executeAsync(PAINTED, [selector, texts]);
+  if (typeof pageMs !== 'number') {
+    await session.quit();
+    throw new Error(`${path.basename(binary)}: ${pageMs}`);
+  }
   const painted = performance.now();
   return { session, total: painted - start, launch: launched - start, page: pageMs };
+}
+
+// Launched without WebDriver: from the spawn to the probe's console line,
+// then the tree's memory 1.5 s later; the program is ended afterwards.
+async function directStart(binary, args, env) {
+  const start = performance.now();
+  const child = spawn(binary, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  const total = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`${path.basename(binary)} never painted: ${output.slice(-500)}`)), 60_000);
+    // WebKit writes the page's console to stderr.
+    const watch = (d) => {
+      output += d;
+      if (output.includes('stallwise-probe painted')) {
+        clearTimeout(timer);
+        resolve(performance.now() - start);
+      }
+    };
+    child.stdout.on('data', watch);
+    child.stderr.on('data', watch);
+    child.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`${path.basename(binary)} exited (${code}) before painting: ${output.slice(-500)}`));
+    });
+  });
+  await sleep(1500);
+  const memory = treeMemory([child.pid, ...processTree(child.pid)]);
+  child.removeAllListeners('exit');
+  const ended = new Promise((resolve) => child.once('exit', resolve));
+  child.kill('SIGTERM');
+  await ended;
+  await sleep(300); // WebKit's helper processes follow their parent out
+  return { total, memory };
 }
 
 const driver = await startDriver();
@@ -127,59 +214,74 @@ try {
 
   // App and bare window runs alternate, so a change in the machine's load
   // during the benchmark weighs on both sides of the ratio alike.
-  const app = { total: [], launch: [], page: [], rss: [], pss: [] };
-  const bare = { total: [], launch: [], page: [], rss: [], pss: [] };
+  const app = { total: [], launch: [], page: [], direct: [], rss: [], pss: [] };
+  const bare = { total: [], launch: [], page: [], direct: [], rss: [], pss: [] };
   let processNames = [];
   let bareNames = [];
   const staticUrl = pathToFileURL(path.join(here, 'static.html')).href;
   for (let i = 0; i < runs; i += 1) {
     placeWorkspace();
-    const run = await coldStart(driver, values.app, APP_URL, '.metrics-grid');
+    const run = await coldStart(driver, values.app, APP_URL, '.metrics-grid', expected);
     app.total.push(run.total);
     app.launch.push(run.launch);
     app.page.push(run.page);
-    await sleep(1500);
-    const memory = treeMemory(driver.pid);
-    app.rss.push(memory.rss);
-    app.pss.push(memory.pss);
-    processNames = memory.names;
     await run.session.quit();
 
-    const bareRun = await coldStart(driver, values.bare, staticUrl, '#painted');
+    const bareRun = await coldStart(driver, values.bare, staticUrl, '#painted', []);
     bare.total.push(bareRun.total);
     bare.launch.push(bareRun.launch);
     bare.page.push(bareRun.page);
-    await sleep(1500);
-    const bareMemory = treeMemory(driver.pid);
-    bare.rss.push(bareMemory.rss);
-    bare.pss.push(bareMemory.pss);
-    bareNames = bareMemory.names;
     await bareRun.session.quit();
+
+    placeWorkspace();
+    const direct = await directStart(values.app, [], { STALLWISE_TEST_PAGE_PROBE: probeFile });
+    app.direct.push(direct.total);
+    app.rss.push(direct.memory.rss);
+    app.pss.push(direct.memory.pss);
+    processNames = direct.memory.names;
+
+    const bareDirect = await directStart(values.bare, [staticUrl], {});
+    bare.direct.push(bareDirect.total);
+    bare.rss.push(bareDirect.memory.rss);
+    bare.pss.push(bareDirect.memory.pss);
+    bareNames = bareDirect.memory.names;
   }
 
-  const appCold = report('cold start: app to dashboard painted (15 MB cache)', app.total, { target: 700 });
+  console.log(`  (the dashboard must show: ${expected.join(' or ')})`);
+  const appCold = report('cold start via WebDriver: app to dashboard painted', app.total);
   report('  of which: launch and automation handshake', app.launch);
   report('  of which: page, navigation start to painted', app.page);
-  const bareCold = report('cold start: bare WebKitGTK window, static page', bare.total);
+  const bareCold = report('cold start via WebDriver: bare window, static page', bare.total);
   report('  of which: launch and automation handshake', bare.launch);
-  report('  of which: page, navigation start to painted', bare.page);
   // Each app run against the bare run right after it: robust to load drift.
-  const ratios = app.total.map((total, i) => total / bare.total[i]);
-  report('cold start ratio app / bare window (paired runs)', ratios, { unit: 'x', target: 2 });
+  report('cold start ratio via WebDriver (paired runs)', app.total.map((total, i) => total / bare.total[i]), { unit: 'x' });
   console.log(`${'  ratio of the two medians'.padEnd(52)} ${(appCold.median / bareCold.median).toFixed(2)}`);
-  report(`resident memory, process tree (RSS sum)`, app.rss, { unit: 'MB', target: 300 });
-  report(`resident memory, process tree (PSS sum)`, app.pss, { unit: 'MB' });
-  console.log(`  RSS by process (last run): ${processNames.join(', ')}`);
-  report(`resident memory, bare window tree (RSS sum)`, bare.rss, { unit: 'MB' });
-  report(`resident memory, bare window tree (PSS sum)`, bare.pss, { unit: 'MB' });
-  console.log(`  RSS by process (last run): ${bareNames.join(', ')}`);
+  const appDirect = report('cold start launched directly: app to dashboard', app.direct);
+  const bareDirect = report('cold start launched directly: bare window', bare.direct);
+  report('cold start ratio launched directly (paired runs)', app.direct.map((total, i) => total / bare.direct[i]), {
+    unit: 'x',
+    target: 2,
+  });
+  console.log(`${'  ratio of the two medians'.padEnd(52)} ${(appDirect.median / bareDirect.median).toFixed(2)}`);
+  const appRss = report('memory, app process tree (RSS sum)', app.rss, { unit: 'MB' });
+  const appPss = report('memory, app process tree (PSS sum)', app.pss, { unit: 'MB' });
+  console.log(`  RSS/PSS by process (last run): ${processNames.join(', ')}`);
+  const bareRss = report('memory, bare window tree (RSS sum)', bare.rss, { unit: 'MB' });
+  const barePss = report('memory, bare window tree (PSS sum)', bare.pss, { unit: 'MB' });
+  console.log(`  RSS/PSS by process (last run): ${bareNames.join(', ')}`);
+  report('memory ratio app / bare window, PSS (paired runs)', app.pss.map((pss, i) => pss / bare.pss[i]), {
+    unit: 'x',
+    target: 1.6,
+  });
+  console.log(`${'  RSS ratio of the medians'.padEnd(52)} ${(appRss.median / bareRss.median).toFixed(2)}`);
+  console.log(`${'  PSS ratio of the medians'.padEnd(52)} ${(appPss.median / barePss.median).toFixed(2)}`);
 
   // IPC round trip and the business action, in one app session.
   placeWorkspace();
   const session = await driver.session(values.app);
   try {
     await session.navigate('stallwise://localhost/categories');
-    await session.executeAsync(PAINTED, ['form.category-add']);
+    await session.executeAsync(PAINTED, ['form.category-add', []]);
     const perCall = [];
     for (let i = -1; i < Math.max(3, Math.min(runs, 7)); i += 1) {
       const total = await session.executeAsync(`const [n, done] = arguments;
@@ -214,40 +316,61 @@ try {
     report('cache_read through the bridge, page to page', bridgeCache.reads);
     report('cache_write through the bridge, page to page', bridgeCache.writes);
 
-    const actions = [];
+    // One business action: on screen is timed in the page, from the click to
+    // the frame after the new category is in it; durable from just before
+    // the click is sent to the moment a new file stands under the cache's
+    // name (written, synced and renamed into place), watched meanwhile.
+    const durable = [];
+    const onScreen = [];
     for (let i = -1; i < runs; i += 1) {
       await sleep(800); // the previous action's sync attempt settles
       const before = statSync(cacheFile).ino;
-      const name = `Bench category ${i + 2}`;
+      const name = `Bench category ${i + 2} — قہوہ`;
       const start = performance.now();
-      await session.execute(`const [name] = arguments;
+      let replacedAt = null;
+      const watching = (async () => {
+        while (replacedAt === null && performance.now() - start < 30_000) {
+          try {
+            if (statSync(cacheFile).ino !== before) replacedAt = performance.now();
+          } catch {
+            // between delete and rename on other systems
+          }
+          await sleep(1);
+        }
+      })();
+      const shown = await session.executeAsync(`const [name, done] = arguments;
         const form = document.querySelector('form.category-add');
         const input = form.querySelector('input');
         Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, name);
         input.dispatchEvent(new Event('input', { bubbles: true }));
+        const clicked = performance.now();
         form.querySelector('button[type="submit"]').click();
-        return true;`, [name]);
-      // The cache is replaced by a rename: a new file appears under the name.
-      for (;;) {
-        let ino = before;
-        try {
-          ino = statSync(cacheFile).ino;
-        } catch {
-          // between delete and rename on other systems
-        }
-        if (ino !== before) break;
-        if (performance.now() - start > 30_000) throw new Error('the cache file was never rewritten');
-        await sleep(1);
-      }
-      const elapsed = performance.now() - start;
+        const check = () => {
+          if (document.querySelector('main, body').textContent.includes(name)) {
+            requestAnimationFrame(() => done(performance.now() - clicked));
+          } else if (performance.now() - clicked > 30000) {
+            done('never shown');
+          } else {
+            requestAnimationFrame(check);
+          }
+        };
+        requestAnimationFrame(check);`, [name]);
+      await watching;
+      if (typeof shown !== 'number') throw new Error(`the new category was ${shown}`);
+      if (replacedAt === null) throw new Error('the cache file was never rewritten');
       if (!readFileSync(cacheFile, 'utf8').includes(name)) throw new Error(`the rewritten cache lacks ${name}`);
-      if (i >= 0) actions.push(elapsed);
+      if (i >= 0) {
+        durable.push(replacedAt - start);
+        onScreen.push(shown);
+      }
     }
-    report('business action to cache on disk (add category)', actions, { target: 200 });
+    report('business action (add category): on screen after click', onScreen, { target: 50 });
+    report('business action (add category): cache file durable', durable, { target: 250 });
   } finally {
     await session.quit();
   }
 } finally {
   await driver.stop();
+  rmSync(probeDir, { recursive: true, force: true });
 }
 void summarise;

@@ -57,7 +57,8 @@ export async function startDriver(env = {}) {
     log: () => log,
     async session(binary) {
       const created = await request(base, 'POST', '/session', {
-        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
+        // Page-side waits (a sync run) outlast the default 30 s script limit.
+        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] }, timeouts: { script: 600_000 } } },
       });
       const s = (route) => `/session/${created.sessionId}${route}`;
       return {

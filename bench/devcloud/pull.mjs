@@ -7,13 +7,13 @@
 //
 //   node bench/devcloud/pull.mjs --bin build/bench/devcloud/devcloud --workspace ws-10.json [--runs 15]
 // BENCH_WRAP=<program> starts devcloud through that program (a profiler).
-import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import https from 'node:https';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
+import { pushRecords, startDevcloud } from '../lib/devcloud.mjs';
 import { report } from '../lib/figures.mjs';
 
 const { values } = parseArgs({
@@ -24,9 +24,6 @@ const { values } = parseArgs({
   },
 });
 if (!values.bin || !values.workspace) throw new Error('--bin and --workspace are required');
-
-const RECORD_KEYS = ['events', 'products', 'categories', 'stock_adjustments', 'sales', 'sale_items', 'event_expenses'];
-const CHUNK_BYTES = 2_000_000;
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -44,80 +41,12 @@ const cert = path.join(dir, 'cert.pem');
 const key = path.join(dir, 'key.pem');
 execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '2', '-keyout', key, '-out', cert,
   '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1,DNS:localhost'], { stdio: 'ignore' });
-const password = `bench-${process.pid}`;
-writeFileSync(path.join(dir, 'seed.json'), JSON.stringify({
-  vendors: [{ email: 'bench@stallwise.test', password, business_name: 'Bench Crafts', contact_name: 'Bench Vendor' }],
-}));
-
 const port = await freePort();
-const server = spawn(process.env.BENCH_WRAP || values.bin, [...(process.env.BENCH_WRAP ? [values.bin] : []), '--db', path.join(dir, 'bench.db'), '--listen', `127.0.0.1:${port}`,
-  '--cert', cert, '--key', key, '--seed', path.join(dir, 'seed.json')], { stdio: ['ignore', 'ignore', 'pipe'] });
-let serverLog = '';
-server.stderr.on('data', (d) => { serverLog += d; });
-
-const agent = new https.Agent({ keepAlive: true, maxSockets: 1, ca: readFileSync(cert) });
-function call(method, route, { body, token } = {}) {
-  return new Promise((resolve, reject) => {
-    const payload = body === undefined ? undefined : Buffer.from(JSON.stringify(body));
-    const request = https.request({
-      host: '127.0.0.1', port, method, path: `/api/v1${route}`, agent,
-      headers: {
-        ...(payload ? { 'content-type': 'application/json', 'content-length': payload.length } : {}),
-        ...(token ? { authorization: `Bearer ${token}` } : {}),
-      },
-    }, (response) => {
-      const chunks = [];
-      response.on('data', (c) => chunks.push(c));
-      response.on('end', () => {
-        const text = Buffer.concat(chunks).toString('utf8');
-        try {
-          resolve({ status: response.statusCode, json: JSON.parse(text), bytes: text.length });
-        } catch (error) {
-          reject(new Error(`${method} ${route}: HTTP ${response.statusCode}: ${text.slice(0, 300)}`));
-        }
-      });
-    });
-    request.on('error', reject);
-    request.end(payload);
-  });
-}
+const { call, stop, token } = await startDevcloud({ bin: values.bin, port, cert, key, wrap: process.env.BENCH_WRAP });
 
 try {
-  for (let i = 0; ; i += 1) {
-    try {
-      await call('POST', '/login', { body: { email: 'x', password: 'x' } });
-      break;
-    } catch {
-      if (i > 100 || server.exitCode !== null) throw new Error(`devcloud did not start: ${serverLog}`);
-      await new Promise((r) => setTimeout(r, 100));
-    }
-  }
-  const login = await call('POST', '/login', { body: { email: 'bench@stallwise.test', password, device_id: 'bench' } });
-  if (!login.json.success) throw new Error(`sign-in refused: ${JSON.stringify(login.json)}`);
-  const token = login.json.data.token;
-
   const { data } = JSON.parse(readFileSync(values.workspace, 'utf8'));
-  // Oldest records first, so the cloud's "newest change first" order is the natural one.
-  for (const key of RECORD_KEYS) {
-    const records = data[key] ?? [];
-    let chunk = [];
-    let size = 0;
-    const flush = async () => {
-      if (!chunk.length) return;
-      const reply = await call('POST', '/sync', { token, body: { device_id: 'bench', [key]: chunk } });
-      if (!reply.json.success) throw new Error(`push of ${key} refused: ${JSON.stringify(reply.json).slice(0, 300)}`);
-      chunk = [];
-      size = 0;
-    };
-    for (const record of records) {
-      const bytes = JSON.stringify(record).length;
-      if (size + bytes > CHUNK_BYTES) await flush();
-      chunk.push(record);
-      size += bytes;
-    }
-    await flush();
-  }
-  if (data.branding) await call('POST', '/sync', { token, body: { device_id: 'bench', branding: data.branding } });
+  await pushRecords(call, token, data);
 
   const runs = Number(values.runs);
   const samples = [];
@@ -134,7 +63,6 @@ try {
   }
   report(`devcloud /sync/pull (${(bytes / 1e6).toFixed(1)} MB reply)`, samples, { target: 300 });
 } finally {
-  agent.destroy();
-  server.kill('SIGTERM');
+  stop();
   rmSync(dir, { recursive: true, force: true });
 }

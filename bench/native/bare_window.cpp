@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(g_view));
     g_signal_connect(g_view, "close", G_CALLBACK(on_close), window);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    // Launched directly (no WebDriver) the benchmark reads the page's console
+    // (WebKit writes it to stderr), as it does with the app's page probe.
+    webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(g_view), TRUE);
     if (!automated && argc > 1) webkit_web_view_load_uri(g_view, argv[1]);
     gtk_widget_show_all(window);
     gtk_main();

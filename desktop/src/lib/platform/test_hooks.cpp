@@ -5,6 +5,8 @@
 #if defined(STALLWISE_FLAVOUR_test)
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/json_text.h"
@@ -66,6 +68,15 @@ std::optional<tl::expected<void, std::string>> launch_through_test_hook(std::str
     return tl::expected<void, std::string>();
 }
 
+std::optional<std::string> page_probe_from_test_hook() {
+    const char* file = hook_variable("STALLWISE_TEST_PAGE_PROBE");
+    if (file == nullptr) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 #else
 static_assert(!config::kTestHooks, "only the test flavour carries test hooks");
 
@@ -77,6 +88,8 @@ std::optional<DialogResult> dialog_answer_from_test_hook(DialogKind, std::string
 std::optional<tl::expected<void, std::string>> launch_through_test_hook(std::string_view) {
     return std::nullopt;
 }
+
+std::optional<std::string> page_probe_from_test_hook() { return std::nullopt; }
 #endif
 
 }  // namespace stallwise::platform

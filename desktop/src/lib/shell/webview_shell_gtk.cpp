@@ -15,6 +15,7 @@
 #include "shell/bridge_message.h"
 #include "shell/content_policy.h"
 #include "http/ca_bundle.h"
+#include "platform/test_hooks.h"
 #include "shell/host_name.h"
 #include "shell/ops_context.h"
 #include "shell/shell_operations.h"
@@ -409,6 +410,14 @@ std::string build(Shell& shell) {
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(shell.content_manager, user_script);
     webkit_user_script_unref(user_script);
+    const auto probe = platform::page_probe_from_test_hook();
+    if (probe) {
+        WebKitUserScript* probe_script =
+            webkit_user_script_new(probe->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(shell.content_manager, probe_script);
+        webkit_user_script_unref(probe_script);
+    }
 
     shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.web_context,
                                               "user-content-manager", shell.content_manager,
@@ -418,6 +427,7 @@ std::string build(Shell& shell) {
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, std::string_view(config::kFlavour) != "release");
+    if (probe) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     const GdkRGBA background{config.background.red / 255.0, config.background.green / 255.0,
                              config.background.blue / 255.0, config.background.alpha / 255.0};
     webkit_web_view_set_background_color(shell.view, &background);
