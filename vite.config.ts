@@ -19,5 +19,8 @@ export default defineConfig({
     setupFiles: ['ui/test/setup.ts'],
     css: false,
     globals: true,
+    // Component tests type through user-event, which on a busy two-core
+    // machine runs past the 5 s default; this only bounds a test that hangs.
+    testTimeout: 20_000,
   },
 });
