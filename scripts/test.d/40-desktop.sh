@@ -18,4 +18,6 @@ for file in tests/desktop/*.test.mjs; do
   case "$(basename "$file")" in roundtrip*) continue ;; esac
   tests+=("$file")
 done
-bash scripts/with-session.sh node --test --test-concurrency=1 "${tests[@]}"
+# The security test listens on the test build's cloud address.
+source scripts/port-lock.sh
+with_port_lock bash scripts/with-session.sh node --test --test-concurrency=1 "${tests[@]}"

@@ -66,6 +66,10 @@ async function startDriver(env) {
   driver.stdout.on('data', (d) => stderr.push(String(d)));
   driver.stderr.on('data', (d) => stderr.push(String(d)));
   const exited = new Promise((resolve) => driver.once('exit', resolve));
+  // The app and its web processes write into the driver's pipes too: the
+  // output is complete only once every one of them has closed them.
+  let outputEnded = false;
+  const ended = new Promise((resolve) => driver.once('close', resolve)).then(() => (outputEnded = true));
   const base = `http://127.0.0.1:${port}`;
   const deadline = Date.now() + 30_000;
   for (;;) {
@@ -88,13 +92,15 @@ async function startDriver(env) {
       await Promise.race([exited, sleep(5_000)]);
       if (driver.exitCode === null) driver.kill('SIGKILL');
     }
+    await Promise.race([ended, sleep(30_000)]);
   };
-  return { base, stop, log: () => stderr.join('') };
+  return { base, stop, log: () => stderr.join(''), outputEnded: () => outputEnded };
 }
 
 // Starts the driver and the app, hands `fn` a small driver, and always ends
-// the session and the driver afterwards. `env` reaches the driver and, through
-// it, the app.
+// the session and the driver afterwards, waiting until the app has exited
+// and its output has ended (`app.output()` after withApp returns holds all
+// of it). `env` reaches the driver and, through it, the app.
 export async function withApp(fn, { env = {} } = {}) {
   const binary = appBinary();
   if (!existsSync(binary)) throw new Error(`no app at ${binary}: build the test flavour first`);
@@ -149,6 +155,9 @@ export async function withApp(fn, { env = {} } = {}) {
         await request(driver.base, 'DELETE', `/session/${id}`).catch(() => {});
       },
       driverLog: driver.log,
+      // Everything the driver and the app printed; `ended` once all of them
+      // have exited.
+      output: () => ({ text: driver.log(), ended: driver.outputEnded() }),
     };
     return await fn(app);
   } finally {

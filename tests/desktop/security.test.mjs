@@ -3,50 +3,109 @@
 // from elsewhere, or take the window to another page or open a second one.
 // And the session token never lands in a file of the app or in its output.
 // (Calls from another origin are refused: acl.test.mjs.)
+//
+// Binds the test build's cloud address, 127.0.0.1:8443: its layer runs under
+// that port's lock (scripts/port-lock.sh).
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import https from 'node:https';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 
 import { withApp } from './harness.mjs';
 
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const rendered = "return document.getElementById('root')?.childElementCount > 0";
 // The test build's cloud API host.
 const cloudOrigin = 'https://127.0.0.1:8443';
+const cloudPort = 8443;
 
-// A loopback listener that counts connections and the requests sent over
-// them: anything the page gets out to it shows up here, whatever the page
-// itself was told.
-async function connectionCounter() {
+function listen(server, port) {
+  return new Promise((resolve, reject) => {
+    server.once('error', (error) =>
+      reject(error.code === 'EADDRINUSE' ? new Error(`127.0.0.1:${port} is taken (a devcloud still running?)`) : error),
+    );
+    server.listen(port, '127.0.0.1', resolve);
+  });
+}
+
+// A loopback listener that counts connections, bytes and the first line sent
+// over each: anything the page gets out to it shows up here, whatever the
+// page itself was told.
+async function connectionCounter(port = 0) {
   const server = net.createServer((socket) => {
     counter.connections += 1;
-    socket.once('data', (data) => {
-      counter.requests.push(String(data).split('\r\n')[0]);
+    socket.on('data', (data) => {
+      if (counter.bytes === 0) counter.requests.push(String(data).split('\r\n')[0]);
+      counter.bytes += data.length;
       socket.destroy();
     });
     socket.on('error', () => undefined);
   });
   const counter = {
     connections: 0,
+    bytes: 0,
     requests: [],
     origin: '',
     close: () => new Promise((resolve) => server.close(resolve)),
   };
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  await listen(server, port);
   counter.origin = `http://127.0.0.1:${server.address().port}`;
   return counter;
+}
+
+// The cloud on its address, with devcloud's certificate (test builds trust
+// its CA): every sync is refused as unavailable, the sign-out is accepted, and
+// each request is recorded as "METHOD path authorization".
+async function recordingCloud() {
+  const certs = path.join(root, '.cache/devcloud');
+  const requests = [];
+  const server = https.createServer(
+    { cert: readFileSync(path.join(certs, 'server.pem')), key: readFileSync(path.join(certs, 'server-key.pem')) },
+    (req, res) => {
+      requests.push(`${req.method} ${req.url} ${req.headers.authorization ?? ''}`);
+      req.resume();
+      const signOut = req.url === '/api/v1/logout-device';
+      res.writeHead(signOut ? 200 : 503, { 'content-type': 'application/json' });
+      res.end(
+        JSON.stringify(
+          signOut
+            ? { success: true, data: null, message: 'Signed out.' }
+            : { success: false, data: null, message: 'Temporarily unavailable.', errors: { code: ['server_error'] } },
+        ),
+      );
+    },
+  );
+  await listen(server, cloudPort);
+  return {
+    requests,
+    close: () =>
+      new Promise((resolve) => {
+        server.close(resolve);
+        server.closeAllConnections();
+      }),
+  };
 }
 
 const settle = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 test('the page cannot reach the network or load content from elsewhere', { timeout: 180_000 }, async () => {
   const counter = await connectionCounter();
+  let cloud;
   try {
     await withApp(async (app) => {
+      // Signed out, so the native side has no reason to call the cloud: the
+      // listener on the cloud host's own address then hears only the page.
       await app.navigate(app.url('/index.html'));
       await app.waitFor(rendered);
+      await app.invokeInPage('credential_delete', {});
+      await app.navigate(app.url('/index.html'));
+      await app.waitFor(rendered);
+      cloud = await connectionCounter(cloudPort);
       const outcome = await app.executeAsync(
         `const [elsewhere, cloud, done] = arguments;
         const violations = [];
@@ -95,6 +154,11 @@ test('the page cannot reach the network or load content from elsewhere', { timeo
       // Whatever the frame or image events said, nothing left the page.
       await settle(1500);
       assert.equal(counter.connections, 0, JSON.stringify(outcome));
+      assert.equal(cloud.bytes, 0, `the page reached the cloud host: ${JSON.stringify(outcome)}`);
+      assert.ok(
+        outcome.violations.some((line) => line.startsWith(`connect-src ${cloudOrigin}/`)),
+        `no connect-src violation names the cloud: ${JSON.stringify(outcome.violations)}`,
+      );
       // (A queued beacon, a frame and an image report no failure to the page:
       // the listener and the policy reports speak for them.)
       for (const name of ['fetch cloud', 'fetch elsewhere', 'xhr', 'websocket', 'event source', 'script', 'cloud script', 'module import', 'style']) {
@@ -107,6 +171,7 @@ test('the page cannot reach the network or load content from elsewhere', { timeo
     });
   } finally {
     await counter.close();
+    await cloud?.close();
   }
 });
 
@@ -160,6 +225,9 @@ async function filesUnder(folder) {
   return found;
 }
 
+// Signed in, saving a change the cloud never takes, then signed out through
+// the account menu (which discards the change and sends the cloud sign-out):
+// the token is in no file and in nothing printed up to the app's exit.
 test('the session token stays out of the cache, the app data and the output', { timeout: 240_000 }, async () => {
   const secret = `secret-token-${crypto.randomUUID()}`;
   const home = await mkdtemp(path.join(os.tmpdir(), 'stallwise-security-'));
@@ -170,15 +238,17 @@ test('the session token stays out of the cache, the app data and the output', { 
     // Every library message the process can print, so a leak would show.
     G_MESSAGES_DEBUG: 'all',
   };
-  let output = '';
+  const cloud = await recordingCloud();
+  let session;
   try {
     await withApp(
       async (app) => {
+        session = app;
         await app.navigate(app.url('/index.html'));
         await app.waitFor(rendered);
         assert.deepEqual(await app.invokeInPage('credential_set', { token: secret, vendorId: '42' }), { value: null });
         // Start again signed in: the token is read back, sent with the sync
-        // attempts (the cloud may or may not be there) and a change is saved.
+        // attempts and a change is saved.
         await app.navigate(app.url('/categories'));
         await app.waitFor("return !!document.querySelector('form.category-add input')", { timeoutMs: 60_000 });
         await app.execute(`
@@ -192,9 +262,22 @@ test('the session token stays out of the cache, the app data and the output', { 
           { timeoutMs: 60_000 },
         );
         assert.ok(!JSON.stringify(cached).includes(secret));
-        // Let the sync attempt with the token end before the app closes.
-        await settle(3000);
-        output = app.driverLog();
+
+        // The first "Sign out" is refused while the change waits; the second
+        // discards it and signs out.
+        const signOut = "document.querySelector('.account-dropdown button:not([disabled])')";
+        await app.execute("document.querySelector('.account-pill').click()");
+        await app.waitFor(`return !!${signOut}`);
+        await app.execute(`${signOut}.click()`);
+        await app.waitFor(`return !!document.querySelector('.account-notice') && !!${signOut}`, { timeoutMs: 60_000 });
+        await app.execute(`${signOut}.click()`);
+        await app.waitFor("return window.__STALLWISE__.invoke('credential_get', {}).then((token) => token === null)", {
+          timeoutMs: 60_000,
+        });
+        assert.ok(
+          cloud.requests.includes(`POST /api/v1/logout-device Bearer ${secret}`),
+          `no cloud sign-out among ${cloud.requests.length} requests`,
+        );
       },
       { env },
     );
@@ -207,9 +290,12 @@ test('the session token stays out of the cache, the app data and the output', { 
       const bytes = await readFile(file);
       assert.equal(bytes.includes(secret), false, `the token is in ${file}`);
     }
-    assert.ok(output.length > 0, 'the app printed nothing: the check would prove nothing');
-    assert.equal(output.includes(secret), false, 'the token is in the app output');
+    const output = session.output();
+    assert.ok(output.ended, 'the app did not exit: its output may go on');
+    assert.ok(output.text.length > 0, 'the app printed nothing: the check would prove nothing');
+    assert.equal(output.text.includes(secret), false, 'the token is in the app output');
   } finally {
+    await cloud.close();
     await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 });
