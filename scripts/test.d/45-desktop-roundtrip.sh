@@ -15,6 +15,10 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 ninja -C "$build" stallwise devcloud
 
+# Holds the port's lock from here on (the build above stays outside it).
+source scripts/port-lock.sh
+port_lock_held || exec flock "$port_lock" bash "$PWD/scripts/test.d/$(basename "$0")" "$@"
+
 if [ -f .cache/devcloud/devcloud.pid ]; then
   echo "45-desktop-roundtrip: stopping the running devcloud to take its port"
   bash scripts/devcloud-stop.sh

@@ -1,8 +1,9 @@
 // The session token a real sign-in hands out, followed through a session
 // against devcloud (started by scripts/test.d/45-desktop-roundtrip.sh): it
 // must never land in a file of the app (cache, web storage, settings) or in
-// anything the app prints, while it signs in, pushes a change, pulls and
-// signs out.
+// anything the app prints up to its exit, while it signs in, pushes a change,
+// pulls and signs out through the account menu, which ends the token in the
+// cloud too.
 import assert from 'node:assert/strict';
 import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import os from 'node:os';
@@ -36,10 +37,11 @@ test('a signed-in session never writes or prints its token', { timeout: 240_000 
     G_MESSAGES_DEBUG: 'all',
   };
   let token = '';
-  let output = '';
+  let session;
   try {
     await withApp(
       async (app) => {
+        session = app;
         await app.navigate(app.url('/index.html'));
         await app.waitFor(rendered);
         await app.invokeInPage('credential_delete', {});
@@ -68,9 +70,16 @@ test('a signed-in session never writes or prints its token', { timeout: 240_000 
              !!doc && doc.pending.length === 0 && doc.data.categories.some((c) => c.name === 'Token check'));`,
           { timeoutMs: 60_000 },
         );
-        output = app.driverLog();
-        // Leave the session's keyring as this test found it: signed out.
-        await app.invokeInPage('credential_delete', {});
+
+        // Sign out: the cloud ends the token and the keyring forgets it.
+        await app.execute("document.querySelector('.account-pill').click()");
+        await app.waitFor("return !!document.querySelector('.account-dropdown button')");
+        await app.execute("document.querySelector('.account-dropdown button').click()");
+        await app.waitFor("return window.__STALLWISE__.invoke('credential_get', {}).then((t) => t === null)", {
+          timeoutMs: 60_000,
+        });
+        const refused = await app.invokeInPage('api_request', { method: 'GET', path: '/sync/pull', token, body: null });
+        assert.match(String(refused.rejected), /"code":"invalid_token"/, JSON.stringify(refused));
       },
       { env },
     );
@@ -79,8 +88,10 @@ test('a signed-in session never writes or prints its token', { timeout: 240_000 
     for (const file of files) {
       assert.equal((await readFile(file)).includes(token), false, `the token is in ${file}`);
     }
-    assert.ok(output.length > 0, 'the app printed nothing: the check would prove nothing');
-    assert.equal(output.includes(token), false, 'the token is in the app output');
+    const output = session.output();
+    assert.ok(output.ended, 'the app did not exit: its output may go on');
+    assert.ok(output.text.length > 0, 'the app printed nothing: the check would prove nothing');
+    assert.equal(output.text.includes(token), false, 'the token is in the app output');
   } finally {
     // The web process may still be flushing its shader cache as it exits.
     await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
