@@ -35,6 +35,33 @@ Expected<std::vector<std::uint8_t>> parse_colour(const std::string& text) {
     return rgba;
 }
 
+// Window settings that every window of this shell has and that nothing
+// changes: a configuration asking for another value is refused here rather
+// than silently built into a window that does not honour it.
+struct FixedSetting {
+    const char* key;
+    bool value;
+};
+constexpr FixedSetting kFixedWindowSettings[] = {
+    {"create", true},
+    {"visible", true},
+    {"focus", true},
+    {"focusable", true},
+    {"maximized", false},
+    {"fullscreen", false},
+    {"shadow", true},
+    {"transparent", false},
+    {"alwaysOnBottom", false},
+    {"visibleOnAllWorkspaces", false},
+    {"skipTaskbar", false},
+    {"contentProtected", false},
+    {"dragDrop", false},
+    {"zoomHotkeys", false},
+    {"incognito", false},
+    {"javascript", true},
+    {"autofill", true},
+};
+
 #define STALLWISE_READ(target, object, key, type)      \
     do {                                               \
         auto value_ = member<type>(object, key);       \
@@ -47,7 +74,6 @@ Expected<WindowSettings> parse_window(const json& object) {
     WindowSettings w;
     STALLWISE_READ(w.label, object, "label", std::string);
     STALLWISE_READ(w.url, object, "url", std::string);
-    STALLWISE_READ(w.create, object, "create", bool);
     STALLWISE_READ(w.title, object, "title", std::string);
     STALLWISE_READ(w.width, object, "width", int);
     STALLWISE_READ(w.height, object, "height", int);
@@ -60,24 +86,15 @@ Expected<WindowSettings> parse_window(const json& object) {
     STALLWISE_READ(w.maximizable, object, "maximizable", bool);
     STALLWISE_READ(w.minimizable, object, "minimizable", bool);
     STALLWISE_READ(w.closable, object, "closable", bool);
-    STALLWISE_READ(w.visible, object, "visible", bool);
-    STALLWISE_READ(w.focus, object, "focus", bool);
-    STALLWISE_READ(w.focusable, object, "focusable", bool);
-    STALLWISE_READ(w.maximized, object, "maximized", bool);
-    STALLWISE_READ(w.fullscreen, object, "fullscreen", bool);
     STALLWISE_READ(w.decorations, object, "decorations", bool);
-    STALLWISE_READ(w.shadow, object, "shadow", bool);
-    STALLWISE_READ(w.transparent, object, "transparent", bool);
     STALLWISE_READ(w.always_on_top, object, "alwaysOnTop", bool);
-    STALLWISE_READ(w.always_on_bottom, object, "alwaysOnBottom", bool);
-    STALLWISE_READ(w.visible_on_all_workspaces, object, "visibleOnAllWorkspaces", bool);
-    STALLWISE_READ(w.skip_taskbar, object, "skipTaskbar", bool);
-    STALLWISE_READ(w.content_protected, object, "contentProtected", bool);
-    STALLWISE_READ(w.drag_drop, object, "dragDrop", bool);
-    STALLWISE_READ(w.zoom_hotkeys, object, "zoomHotkeys", bool);
-    STALLWISE_READ(w.incognito, object, "incognito", bool);
-    STALLWISE_READ(w.javascript, object, "javascript", bool);
-    STALLWISE_READ(w.autofill, object, "autofill", bool);
+    for (const FixedSetting& fixed : kFixedWindowSettings) {
+        bool value = false;
+        STALLWISE_READ(value, object, fixed.key, bool);
+        if (value != fixed.value)
+            return failure(std::string("setting \"") + fixed.key + "\" must be " + (fixed.value ? "true" : "false") +
+                           ": this shell gives every window that value");
+    }
     std::string colour;
     STALLWISE_READ(colour, object, "backgroundColor", std::string);
     auto rgba = parse_colour(colour);
@@ -145,7 +162,6 @@ Expected<ShellConfig> parse_shell_config(std::string_view text, std::string_view
     STALLWISE_READ(config.package.description, package, "description", std::string);
     STALLWISE_READ(config.package.package_name, package, "packageName", std::string);
     STALLWISE_READ(build, root, "build", json);
-    STALLWISE_READ(config.dev_url, build, "devUrl", std::string);
     STALLWISE_READ(bundle, root, "bundle", json);
     STALLWISE_READ(config.icons, bundle, "icons", std::vector<std::string>);
     STALLWISE_READ(security, root, "security", json);

@@ -12,16 +12,14 @@
 
 namespace stallwise::embedder {
 
+// The settings the shell reads of a window; the others are fixed (the
+// configuration must give them the value every window of this shell has).
 struct WindowSettings {
     std::string label, url, title;
-    bool create = true;
     int width = 0, height = 0, min_width = 0, min_height = 0, max_width = 0, max_height = 0;
     bool center = false, resizable = true, maximizable = true, minimizable = true, closable = true;
-    bool visible = true, focus = true, focusable = true, maximized = false, fullscreen = false;
-    bool decorations = true, shadow = true, transparent = false, always_on_top = false, always_on_bottom = false;
-    bool visible_on_all_workspaces = false, skip_taskbar = false, content_protected = false;
+    bool decorations = true, always_on_top = false;
     std::uint8_t background[4] = {255, 255, 255, 255};
-    bool drag_drop = false, zoom_hotkeys = false, incognito = false, javascript = true, autofill = true;
 };
 
 struct PackageSettings {
@@ -29,7 +27,7 @@ struct PackageSettings {
 };
 
 struct ShellConfig {
-    std::string product_name, version, identifier, csp, dev_url;
+    std::string product_name, version, identifier, csp;
     bool insert_script_sources = true, freeze_prototype = false, asset_protocol = false;
     PackageSettings package;
     std::vector<std::string> icons;

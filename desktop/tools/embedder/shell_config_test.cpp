@@ -32,7 +32,7 @@ TEST(EmbedderShellConfig, ProjectConfigurationWithTheApiHostInThePolicy) {
     EXPECT_EQ(std::vector<int>({main.width, main.height, main.min_width, main.min_height, main.max_width}),
               std::vector<int>({1440, 900, 960, 680, 0}));
     EXPECT_EQ(std::vector<int>(main.background, main.background + 4), std::vector<int>({9, 9, 15, 255}));
-    EXPECT_TRUE(main.center && main.resizable && main.decorations && !main.zoom_hotkeys && !main.drag_drop);
+    EXPECT_TRUE(main.center && main.resizable && main.decorations && !main.always_on_top);
     EXPECT_EQ(config->icons.size(), 4u);
 }
 
@@ -67,6 +67,12 @@ TEST(EmbedderShellConfig, MistakesAreNamed) {
         ASSERT_FALSE(config) << c.text;
         EXPECT_NE(config.error().find(c.message), std::string::npos) << config.error();
     }
+    std::string drag_drop = config_text();
+    drag_drop.replace(drag_drop.find("\"dragDrop\": false"), 17, "\"dragDrop\": true");
+    auto refused = parse_shell_config(drag_drop, "api.example.test", "app.example.test");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("setting \"dragDrop\" must be false"), std::string::npos) << refused.error();
+
     std::string other_placeholder = config_text();
     other_placeholder.replace(other_placeholder.find("default-src"), 0, "${OTHER} ");
     EXPECT_FALSE(parse_shell_config(other_placeholder, "api.example.test", "app.example.test"));

@@ -8,8 +8,6 @@ namespace stallwise::acl {
 
 namespace {
 
-constexpr std::string_view kShellPrefix = "shell:";
-
 std::string not_allowed(std::string_view command) {
     return "Command " + std::string(command) + " not allowed by ACL";
 }
@@ -37,12 +35,12 @@ std::optional<std::string> authorize(std::string_view command, const Caller& cal
 
     // The program's own commands carry no permissions: the local caller
     // passes, and the dispatcher answers names it does not know.
-    if (!command.starts_with(kShellPrefix)) return std::nullopt;
+    if (!command.starts_with(kShellOperationPrefix)) return std::nullopt;
 
     // A shell operation runs only with a grant; a name the table does not
     // know has none, so it is refused like any other ungranted operation
     // ("not found" is left for unprefixed names).
-    const std::string_view key = command.substr(kShellPrefix.size());
+    const std::string_view key = command.substr(kShellOperationPrefix.size());
     if (matches(grants_of(kDeniedOperations, key), caller)) return not_allowed(command);
     if (!matches(grants_of(kAllowedOperations, key), caller)) return not_allowed(command);
     return std::nullopt;

@@ -10,6 +10,8 @@ namespace stallwise {
 
 namespace {
 constexpr char kDeviceIdFileName[] = "device-id.txt";
+// The product ships for Windows and the cloud sees its devices by this
+// prefix; a Linux build is the same product, so it keeps the prefix.
 constexpr char kDeviceIdPrefix[] = "windows-";
 }  // namespace
 

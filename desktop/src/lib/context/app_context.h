@@ -17,11 +17,12 @@ struct Rgba {
 };
 
 // One window the shell creates. Sizes are logical pixels; a maximum of 0
-// means none.
+// means none. The settings the configuration fixes (visible, focusable, not
+// transparent, no native file drop, …) are checked when the program is built
+// and are not carried here.
 struct WindowConfig {
     std::string_view label;  // permissions are granted by this label
     std::string_view url;    // an embedded page, relative to the asset root
-    bool create;             // created at start-up
     std::string_view title;
     int width;
     int height;
@@ -34,25 +35,9 @@ struct WindowConfig {
     bool maximizable;
     bool minimizable;
     bool closable;
-    bool visible;
-    bool focus;
-    bool focusable;
-    bool maximized;
-    bool fullscreen;
     bool decorations;
-    bool shadow;
-    bool transparent;
     bool always_on_top;
-    bool always_on_bottom;
-    bool visible_on_all_workspaces;
-    bool skip_taskbar;
-    bool content_protected;
     Rgba background;
-    bool drag_drop;
-    bool zoom_hotkeys;
-    bool incognito;
-    bool javascript;
-    bool autofill;
 };
 
 struct PackageInfo {
@@ -73,7 +58,6 @@ struct AppConfig {
     bool insert_script_sources;
     bool freeze_prototype;
     bool asset_protocol;
-    std::string_view dev_url;  // build time only; kept for reference
 };
 
 extern const AppConfig kAppConfig;

@@ -61,6 +61,8 @@ public:
 };
 
 struct ClientSettings {
+    // The product's agent as the cloud knows it; a Linux build is the same
+    // product, so it sends the same text.
     std::string user_agent = "Stallwise-Windows/0.1.0";
     std::chrono::milliseconds connect_timeout{12'000};
     std::chrono::milliseconds total_timeout{40'000};

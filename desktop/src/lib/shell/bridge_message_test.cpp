@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/testing_fixed_window.h"
-
-#include "shell/shell_operations.h"
-
 namespace stallwise::shell {
 namespace {
 
@@ -62,18 +58,6 @@ TEST(BridgeMessage, NestingIsBoundedWithoutRecursion) {
     EXPECT_EQ(far_over.error(), refusal);
     // Broken text stays "not JSON text", however deep it starts.
     EXPECT_EQ(parse_bridge_message(std::string(100000, '[')).error(), "invalid IPC message: not JSON text");
-}
-
-TEST(ShellOperations, AnswersFromTheTable) {
-    const FixedWindow window;
-    const Json args = Json::object();
-    const ShellQuery query{window, args};
-    EXPECT_EQ(run_shell_operation("shell:app|version", query)->value(), Json("0.1.0"));
-    EXPECT_EQ(run_shell_operation("shell:window|title", query)->value(), Json("Stallwise"));
-    EXPECT_EQ(to_json_text(run_shell_operation("shell:window|inner_size", query)->value()),
-              R"({"height":900,"width":1440})");
-    for (std::string_view name : {"shell:app|Version", "shell:app|version ", "shell:app", "app|version", ""})
-        EXPECT_FALSE(run_shell_operation(name, query).has_value()) << name;
 }
 
 // The depth scan must refuse exactly what the parser's own depth count

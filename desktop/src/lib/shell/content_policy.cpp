@@ -70,13 +70,6 @@ void extend(std::vector<Directive>& directives, std::string_view name, const std
 
 }  // namespace
 
-std::string base_content_policy(std::string_view api_host) {
-    std::string policy = "default-src 'self'; img-src 'self' asset: data: https://";
-    policy += api_host;
-    policy += "; style-src 'self' 'unsafe-inline'; font-src 'self' data:; connect-src ipc: http://ipc.localhost";
-    return policy;
-}
-
 std::string compose_content_policy(std::string_view policy, const PolicySources& sources) {
     auto directives = parse(policy);
     extend(directives, "script-src", sources.script_nonces, sources.global_script_hashes, sources.page_script_hashes);

@@ -1,7 +1,7 @@
 // The Content-Security-Policy header sent with every HTML page. The base
-// policy is compiled in and names no script-src; the directive is composed
-// when a page is served, from the nonces of the shell's own injected scripts
-// and the build's script hashes.
+// policy is compiled in (context::kAppConfig) and names no script-src; the
+// directive is composed when a page is served, from the nonces of the
+// shell's own injected scripts and the build's script hashes.
 #pragma once
 
 #include <span>
@@ -10,9 +10,6 @@
 #include <vector>
 
 namespace stallwise::shell {
-
-// The compiled-in policy, its img-src naming the cloud API origin.
-std::string base_content_policy(std::string_view api_host);
 
 struct PolicySources {
     std::vector<std::string> script_nonces;  // decimal numbers

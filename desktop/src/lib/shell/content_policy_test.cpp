@@ -2,27 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "config/build_config.h"
-#include "context/app_context.h"
-
 namespace stallwise::shell {
 namespace {
 
 const std::string_view kGlobal[] = {"'sha256-AAA='", "'sha256-BBB='"};
 const std::string_view kPage[] = {"'sha256-PPP='"};
 
-TEST(ContentPolicy, BaseNamesTheApiOrigin) {
-    EXPECT_EQ(base_content_policy("api.example.test:8443"),
-              "default-src 'self'; img-src 'self' asset: data: https://api.example.test:8443; "
-              "style-src 'self' 'unsafe-inline'; font-src 'self' data:; connect-src ipc: http://ipc.localhost");
-}
-
-TEST(ContentPolicy, CompiledInPolicyIsTheBaseForThisBuild) {
-    EXPECT_EQ(context::kAppConfig.content_security_policy, base_content_policy(config::kApiHost));
-}
+// The compiled-in policy's form (its own text is checked with the context).
+const std::string kBase =
+    "default-src 'self'; img-src 'self' asset: data: https://api.example.test; style-src 'self' 'unsafe-inline'; "
+    "font-src 'self' data:; connect-src ipc: http://ipc.localhost";
 
 TEST(ContentPolicy, ComposesScriptSource) {
-    const std::string base = base_content_policy("api.example.test");
+    const std::string& base = kBase;
     struct Case {
         const char* what;
         std::string policy;

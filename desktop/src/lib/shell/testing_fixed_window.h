@@ -1,7 +1,7 @@
 // A main window with fixed facts, for the shell operation tests.
 #pragma once
 
-#include "shell/shell_operations.h"
+#include "shell/window_probe.h"
 
 namespace stallwise::shell {
 

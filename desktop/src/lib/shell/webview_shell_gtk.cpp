@@ -10,15 +10,14 @@
 
 #include "acl/acl.h"
 #include "config/build_config.h"
-#include "ipc/args.h"
+#include "http/ca_bundle.h"
 #include "shell/asset_lookup.h"
 #include "shell/bridge_message.h"
 #include "shell/content_policy.h"
-#include "http/ca_bundle.h"
 #include "platform/test_hooks.h"
 #include "shell/host_name.h"
-#include "shell/ops_context.h"
-#include "shell/shell_operations.h"
+#include "shell/route_call.h"
+#include "shell/window_probe_gtk.h"
 
 namespace stallwise::shell {
 namespace {
@@ -32,79 +31,8 @@ struct Shell {
     WebKitUserContentManager* content_manager = nullptr;
     WebKitWebView* view = nullptr;
     GtkWindow* window = nullptr;
+    std::unique_ptr<GtkWindowProbe> probe;
     bool automation = false;
-};
-
-class GtkWindowProbe final : public WindowProbe {
-public:
-    explicit GtkWindowProbe(GtkWindow* window) : m_window(window) {}
-    std::string title() const override {
-        const char* title = gtk_window_get_title(m_window);
-        return title ? title : "";
-    }
-    std::pair<int, int> inner_size() const override {
-        int width = 0;
-        int height = 0;
-        gtk_window_get_size(m_window, &width, &height);
-        return {width, height};
-    }
-    bool is_maximized() const override { return gtk_window_is_maximized(m_window); }
-    bool is_visible() const override { return gtk_widget_get_visible(GTK_WIDGET(m_window)); }
-
-    WindowFacts facts() const override {
-        WindowFacts facts;
-        GtkWidget* widget = GTK_WIDGET(m_window);
-        facts.scale_factor = gtk_widget_get_scale_factor(widget);
-        facts.focused = gtk_window_is_active(m_window);
-        if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(m_window))) {
-            GtkAllocation allocation;
-            gtk_widget_get_allocation(child, &allocation);
-            facts.webview_position = {allocation.x, allocation.y};
-            facts.webview_size = {allocation.width, allocation.height};
-        }
-        GtkSettings* settings = gtk_widget_get_settings(widget);
-        gboolean prefer_dark = FALSE;
-        gchar* theme_name = nullptr;
-        g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme_name,
-                     nullptr);
-        const std::string_view theme = theme_name ? theme_name : "";
-        facts.dark_theme = prefer_dark || theme.ends_with("-dark") || theme.ends_with(":dark");
-        g_free(theme_name);
-
-        GdkWindow* window = gtk_widget_get_window(widget);
-        if (!window) return facts;  // not realised yet: no place on a screen
-        gdk_window_get_origin(window, &facts.inner_position.x, &facts.inner_position.y);
-        GdkRectangle frame;
-        gdk_window_get_frame_extents(window, &frame);
-        facts.outer_position = {frame.x, frame.y};
-        facts.outer_size = {frame.width, frame.height};
-        const GdkWindowState state = gdk_window_get_state(window);
-        facts.fullscreen = (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
-        facts.minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-
-        GdkDisplay* display = gdk_window_get_display(window);
-        if (GdkSeat* seat = gdk_display_get_default_seat(display)) {
-            if (GdkDevice* pointer = gdk_seat_get_pointer(seat))
-                gdk_device_get_position(pointer, nullptr, &facts.cursor_position.x, &facts.cursor_position.y);
-        }
-        GdkMonitor* current = gdk_display_get_monitor_at_window(display, window);
-        GdkMonitor* primary = gdk_display_get_primary_monitor(display);
-        const int count = gdk_display_get_n_monitors(display);
-        for (int i = 0; i < count; ++i) {
-            GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-            GdkRectangle geometry;
-            gdk_monitor_get_geometry(monitor, &geometry);
-            const char* model = gdk_monitor_get_model(monitor);
-            facts.monitors.push_back({model ? model : "", {geometry.x, geometry.y}, {geometry.width, geometry.height},
-                                      static_cast<double>(gdk_monitor_get_scale_factor(monitor))});
-            if (monitor == current) facts.current_monitor = i;
-            if (monitor == primary) facts.primary_monitor = i;
-        }
-        return facts;
-    }
-
-private:
-    GtkWindow* m_window;
 };
 
 // True for stallwise://localhost/… only.
@@ -250,41 +178,11 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitS
                            gpointer data) {
     auto* shell = static_cast<Shell*>(data);
     auto call = read_posted_call(message);
-    if (!call) {
-        reject(reply, call.error());
-        return TRUE;
-    }
-
     // Only the embedded page in the main window is a local caller. Other
     // frames of that page share its origin (the policy admits no other).
     const acl::Caller caller{is_embedded_uri(webkit_web_view_get_uri(shell->view)) ? acl::Origin::Local
                                                                                      : acl::Origin::Remote,
                              shell->setup.context.window->label};
-    if (auto refusal = acl::authorize(call->cmd, caller)) {
-        reject(reply, *refusal);
-        return TRUE;
-    }
-
-    if (call->cmd.starts_with("shell:")) {
-        if (call->raw) {
-            if (auto settled = ipc::settle_raw_argument(call->args, *call->raw); !settled) {
-                reject(reply, settled.error());
-                return TRUE;
-            }
-        }
-        const GtkWindowProbe probe(shell->window);
-        const ShellQuery query{probe, call->args};
-        // The shell's own table first, then the queries the context answers.
-        auto answer = run_shell_operation(call->cmd, query);
-        if (!answer) answer = run_context_operation(call->cmd, query);
-        if (!answer)
-            reject(reply, ipc::command_not_found(call->cmd));
-        else if (!*answer)
-            reject(reply, answer->error());
-        else
-            resolve(reply, jsc_value_get_context(message), to_json_text(**answer));
-        return TRUE;
-    }
 
     // The answer may come later (task commands): keep the reply and the
     // script context it answers into until then.
@@ -301,10 +199,8 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitS
         webkit_script_message_reply_unref(reply);
         g_object_unref(js);
     };
-    const std::string name = call->cmd;
-    if (!dispatch::dispatch_command({name, std::move(call->args), send, std::move(call->raw)}, *shell->commands,
-                                 *shell->setup.runtime))
-        send(tl::unexpected(ipc::command_not_found(name)));
+    route_call(std::move(call), caller, CallTargets{*shell->probe, *shell->commands, *shell->setup.runtime},
+               std::move(send));
     return TRUE;
 }
 
@@ -439,6 +335,7 @@ std::string build(Shell& shell) {
     g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);
 
     shell.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    shell.probe = std::make_unique<GtkWindowProbe>(shell.window);
     const std::string title(config.title);
     gtk_window_set_title(shell.window, title.c_str());
     gtk_window_set_default_size(shell.window, config.width, config.height);

@@ -1,4 +1,4 @@
-#include "shell/ops_context.h"
+#include "shell/shell_operations.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,9 @@ namespace {
 const FixedWindow kWindow;
 const Json kNoArgs = Json::object();
 
-ShellAnswer run(std::string_view name) {
-    auto answer = run_context_operation(name, ShellQuery{kWindow, kNoArgs});
-    EXPECT_TRUE(answer.has_value()) << name;
-    return answer.value_or(tl::unexpected(std::string("no answer")));
-}
+ShellAnswer run(std::string_view name) { return run_shell_operation(name, ShellQuery{kWindow, kNoArgs}); }
 
-TEST(ContextOperations, Answers) {
+TEST(ShellOperations, Answers) {
     const struct {
         const char* name;
         Json result;
@@ -62,9 +58,9 @@ TEST(ContextOperations, Answers) {
     }
 }
 
-TEST(ContextOperations, EveryAllowedOperationIsAnsweredOrPlainlyRefused) {
+TEST(ShellOperations, EveryAllowedOperationIsAnsweredOrPlainlyRefused) {
     for (const acl::OperationGrants& entry : acl::kAllowedOperations) {
-        const std::string name = "shell:" + std::string(entry.key);
+        const std::string name = std::string(acl::kShellOperationPrefix) + std::string(entry.key);
         const ShellAnswer answer = run(name);
         if (!answer) {
             EXPECT_EQ(answer.error(), "Command " + name + " is not supported on this platform");
@@ -73,10 +69,10 @@ TEST(ContextOperations, EveryAllowedOperationIsAnsweredOrPlainlyRefused) {
     EXPECT_EQ(run("shell:menu|popup").error(), "Command shell:menu|popup is not supported on this platform");
 }
 
-TEST(ContextOperations, OtherNamesAreNotOperations) {
-    for (const char* name : {"shell:window|set_title", "shell:window|close", "shell:app|hide", "shell:window|fly",
-                             "app|version", "credential_get", "shell:"})
-        EXPECT_FALSE(run_context_operation(name, ShellQuery{kWindow, kNoArgs}).has_value()) << name;
+TEST(ShellOperations, OnlyExactNamesAnswer) {
+    EXPECT_EQ(to_json_text(run("shell:window|inner_size").value()), R"({"height":900,"width":1440})");
+    for (std::string_view name : {"shell:app|Version", "shell:app|version ", "shell:app", "app|version", ""})
+        EXPECT_FALSE(run(name).has_value()) << name;
 }
 
 }  // namespace

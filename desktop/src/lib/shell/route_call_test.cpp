@@ -1,0 +1,117 @@
+#include "shell/route_call.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shell/testing_fixed_window.h"
+
+namespace stallwise::shell {
+namespace {
+
+// Holds task and main-loop work until the test drains it.
+class HeldRuntime final : public runtime::TaskRuntime {
+public:
+    void spawn(std::function<void()> work) override { m_pending.push_back(std::move(work)); }
+    void to_main(std::function<void()> work) override { m_pending.push_back(std::move(work)); }
+    void drain() {
+        while (!m_pending.empty()) {
+            auto work = std::move(m_pending.front());
+            m_pending.erase(m_pending.begin());
+            work();
+        }
+    }
+
+private:
+    std::vector<std::function<void()>> m_pending;
+};
+
+struct Routed {
+    std::vector<std::string> ran;  // the command bodies that ran
+    std::optional<dispatch::Answer> answer;
+    int replies = 0;
+};
+
+Routed route(std::optional<std::string_view> message, acl::Origin origin) {
+    Routed out;
+    dispatch::CommandBodies bodies;
+    bodies.device_identity = [&out] {
+        out.ran.push_back("device_identity");
+        return Result<Json>(Json("windows-x"));
+    };
+    bodies.api_request = [&out](const Json&) -> TaskOutcome {
+        out.ran.push_back("api_request");
+        return Result<Json>(Json{{"success", true}});
+    };
+    const FixedWindow window;
+    HeldRuntime runtime;
+    route_call(message ? parse_bridge_message(*message)
+                       : tl::unexpected(std::string("invalid IPC message: not JSON text")),
+               acl::Caller{origin, "main"}, CallTargets{window, bodies, runtime},
+               [&out](dispatch::Answer answer) {
+                   ++out.replies;
+                   out.answer = std::move(answer);
+               });
+    runtime.drain();
+    return out;
+}
+
+const auto kLocal = acl::Origin::Local;
+const auto kRemote = acl::Origin::Remote;
+
+std::string answer_text(const Routed& routed) {
+    if (!routed.answer) return "(no answer)";
+    return *routed.answer ? "resolve " + **routed.answer : "reject " + routed.answer->error();
+}
+
+TEST(RouteCall, DecidesInOrder) {
+    const struct {
+        const char* what;
+        std::optional<std::string_view> message;
+        acl::Origin origin;
+        std::string answer;
+        std::vector<std::string> ran;
+    } cases[] = {
+        {"a message that is no string is refused first", std::nullopt, kRemote,
+         "reject invalid IPC message: not JSON text", {}},
+        {"broken text is refused before the caller is looked at", "{\"cmd\":", kRemote,
+         "reject invalid IPC message: not JSON text", {}},
+        {"a message without a name", R"({"args":{}})", kRemote, "reject invalid IPC message: missing `cmd`", {}},
+        {"an own command from other content", R"({"cmd":"device_identity"})", kRemote,
+         "reject Command device_identity not allowed by ACL", {}},
+        {"an allowed shell operation from other content", R"({"cmd":"shell:app|version"})", kRemote,
+         "reject Command shell:app|version not allowed by ACL", {}},
+        {"an unknown name from other content", R"({"cmd":"nothing"})", kRemote,
+         "reject Command nothing not allowed by ACL", {}},
+        {"an allowed shell operation answers from the table", R"({"cmd":"shell:app|version"})", kLocal,
+         "resolve \"0.1.0\"", {}},
+        {"a shell operation reads the window", R"({"cmd":"shell:window|title","args":{}})", kLocal,
+         "resolve \"Stallwise\"", {}},
+        {"a window setter is refused", R"({"cmd":"shell:window|set_title","args":{"value":"x"}})", kLocal,
+         "reject Command shell:window|set_title not allowed by ACL", {}},
+        {"an allowed operation without meaning here", R"({"cmd":"shell:menu|popup"})", kLocal,
+         "reject Command shell:menu|popup is not supported on this platform", {}},
+        {"an unknown shell operation", R"({"cmd":"shell:window|fly"})", kLocal,
+         "reject Command shell:window|fly not found", {}},
+        {"the bare prefix", R"({"cmd":"shell:"})", kLocal, "reject Command shell: not found", {}},
+        {"an own command runs without a grant", R"({"cmd":"device_identity"})", kLocal,
+         "resolve \"windows-x\"", {"device_identity"}},
+        {"a task command answers once its task ends", R"({"cmd":"api_request","args":{}})", kLocal,
+         "resolve {\"success\":true}", {"api_request"}},
+        {"an operation key without its prefix is no command", R"({"cmd":"app|version"})", kLocal,
+         "reject Command app|version not found", {}},
+        {"a name no handler knows", R"({"cmd":"credential_steal"})", kLocal,
+         "reject Command credential_steal not found", {}},
+    };
+    for (const auto& c : cases) {
+        const Routed routed = route(c.message, c.origin);
+        EXPECT_EQ(answer_text(routed), c.answer) << c.what;
+        EXPECT_EQ(routed.replies, 1) << c.what;
+        EXPECT_EQ(routed.ran, c.ran) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace stallwise::shell
