@@ -5,7 +5,7 @@
 #include "body.h"
 #include "options.h"
 #include "seed.h"
-#include "test_cloud.h"
+#include "testing/test_cloud.h"
 
 namespace devcloud::testing {
 namespace {

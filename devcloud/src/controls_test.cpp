@@ -4,7 +4,7 @@
 #include <chrono>
 #include <future>
 
-#include "test_cloud.h"
+#include "testing/test_cloud.h"
 
 namespace devcloud::testing {
 namespace {

@@ -2,7 +2,7 @@
 // status and code, never a crash or a 500.
 #include <gtest/gtest.h>
 
-#include "test_cloud.h"
+#include "testing/test_cloud.h"
 
 namespace devcloud::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "snapshot.h"
-#include "test_cloud.h"
+#include "testing/test_cloud.h"
 
 namespace devcloud::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "auth.h"
-#include "test_cloud.h"
+#include "testing/test_cloud.h"
 
 namespace devcloud::testing {
 namespace {

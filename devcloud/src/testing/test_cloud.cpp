@@ -1,4 +1,4 @@
-#include "test_cloud.h"
+#include "testing/test_cloud.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "test_cloud.h"
+#include "testing/test_cloud.h"
 
 namespace devcloud::testing {
 namespace {

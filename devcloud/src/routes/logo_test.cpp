@@ -1,7 +1,7 @@
 // Logo upload, serving and removal.
 #include <gtest/gtest.h>
 
-#include "test_cloud.h"
+#include "testing/test_cloud.h"
 
 namespace devcloud::testing {
 namespace {
