@@ -49,7 +49,7 @@ TEST(CachePrefetch, FirstReadAnswersFromTheStartUpRead) {
     ManualRuntime runtime;
     auto bodies = bind_commands(t.env);
     prefetch_cache_read(bodies, runtime);
-    ASSERT_EQ(runtime.m_pending.size(), 1u);
+    ASSERT_EQ(runtime.pending(), 1u);
     runtime.drain();  // the worker reads now
     store(t, R"("changed behind the program's back")");
     EXPECT_EQ(read_call(bodies, runtime), Answer(R"({"a":"first","b":1})"));

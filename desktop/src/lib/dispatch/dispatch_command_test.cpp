@@ -111,7 +111,7 @@ TEST(DispatchCommand, SynchronousCommandsAnswerAtOnce) {
         out.handled = dispatch_command({c.name, Json::parse(c.payload), [slot](Answer a) { *slot = std::move(a); }},
                                        bodies, unused);
         EXPECT_TRUE(out.handled) << c.name;
-        EXPECT_TRUE(unused.m_pending.empty()) << c.name << " must not go through the runtime";
+        EXPECT_EQ(unused.pending(), 0u) << c.name << " must not go through the runtime";
         ASSERT_TRUE(out.answer.has_value()) << c.name;
         EXPECT_EQ(*out.answer, c.answer) << c.name;
         EXPECT_EQ(recorder.ran, std::vector<std::string>{c.ran}) << c.name;
@@ -167,9 +167,8 @@ TEST(DispatchCommand, TasksRunOnTheRuntimeAndReplyFromTheMainLoop) {
     // dispatch returned before the body ran and before any reply
     EXPECT_TRUE(recorder.ran.empty());
     EXPECT_FALSE(answer.has_value());
-    ASSERT_EQ(runtime.m_pending.size(), 1u);
-    runtime.m_pending.front()();  // the worker runs the body...
-    runtime.m_pending.erase(runtime.m_pending.begin());
+    ASSERT_EQ(runtime.pending(), 1u);
+    runtime.run_next();  // the worker runs the body...
     EXPECT_EQ(recorder.ran, std::vector<std::string>{"api_request"});
     EXPECT_FALSE(answer.has_value());  // ...and hands the answer to the main loop
     runtime.drain();

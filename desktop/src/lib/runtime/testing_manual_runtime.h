@@ -1,8 +1,11 @@
-// A runtime for unit tests: worker and main-loop work wait, in order, until
-// the test runs them, so a test can see what happens before they do.
+// A runtime for tests: task and main-loop work waits until the test drains
+// it, in the calling thread, so a test can see that a call did not wait for
+// its task.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "runtime/task_runtime.h"
@@ -13,13 +16,18 @@ class ManualRuntime final : public TaskRuntime {
 public:
     void spawn(std::function<void()> work) override { m_pending.push_back(std::move(work)); }
     void to_main(std::function<void()> work) override { m_pending.push_back(std::move(work)); }
-    void drain() {
-        while (!m_pending.empty()) {
-            auto work = std::move(m_pending.front());
-            m_pending.erase(m_pending.begin());
-            work();
-        }
+    std::size_t pending() const { return m_pending.size(); }
+    // Runs the oldest waiting work (which may add more).
+    void run_next() {
+        auto work = std::move(m_pending.front());
+        m_pending.erase(m_pending.begin());
+        work();
     }
+    void drain() {
+        while (!m_pending.empty()) run_next();
+    }
+
+private:
     std::vector<std::function<void()>> m_pending;
 };
 

@@ -6,27 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/testing_manual_runtime.h"
 #include "shell/testing_fixed_window.h"
 
 namespace stallwise::shell {
 namespace {
-
-// Holds task and main-loop work until the test drains it.
-class HeldRuntime final : public runtime::TaskRuntime {
-public:
-    void spawn(std::function<void()> work) override { m_pending.push_back(std::move(work)); }
-    void to_main(std::function<void()> work) override { m_pending.push_back(std::move(work)); }
-    void drain() {
-        while (!m_pending.empty()) {
-            auto work = std::move(m_pending.front());
-            m_pending.erase(m_pending.begin());
-            work();
-        }
-    }
-
-private:
-    std::vector<std::function<void()>> m_pending;
-};
 
 struct Routed {
     std::vector<std::string> ran;  // the command bodies that ran
@@ -46,7 +30,7 @@ Routed route(std::optional<std::string_view> message, acl::Origin origin) {
         return Result<Json>(Json{{"success", true}});
     };
     const FixedWindow window;
-    HeldRuntime runtime;
+    runtime::ManualRuntime runtime;
     route_call(message ? parse_bridge_message(*message)
                        : tl::unexpected(std::string("invalid IPC message: not JSON text")),
                acl::Caller{origin, "main"}, CallTargets{window, bodies, runtime},
