@@ -18,7 +18,7 @@ struct Routed {
     int replies = 0;
 };
 
-Routed route(std::optional<std::string_view> message, acl::Origin origin) {
+Routed route(std::string_view message, acl::Origin origin) {
     Routed out;
     dispatch::CommandBodies bodies;
     bodies.device_identity = [&out] {
@@ -31,9 +31,7 @@ Routed route(std::optional<std::string_view> message, acl::Origin origin) {
     };
     const FixedWindow window;
     runtime::ManualRuntime runtime;
-    route_call(message ? parse_bridge_message(*message)
-                       : tl::unexpected(std::string("invalid IPC message: not JSON text")),
-               acl::Caller{origin, "main"}, CallTargets{window, bodies, runtime},
+    route_call(parse_bridge_message(message), acl::Caller{origin, "main"}, CallTargets{window, bodies, runtime},
                [&out](dispatch::Answer answer) {
                    ++out.replies;
                    out.answer = std::move(answer);
@@ -53,13 +51,11 @@ std::string answer_text(const Routed& routed) {
 TEST(RouteCall, DecidesInOrder) {
     const struct {
         const char* what;
-        std::optional<std::string_view> message;
+        std::string_view message;
         acl::Origin origin;
         std::string answer;
         std::vector<std::string> ran;
     } cases[] = {
-        {"a message that is no string is refused first", std::nullopt, kRemote,
-         "reject invalid IPC message: not JSON text", {}},
         {"broken text is refused before the caller is looked at", "{\"cmd\":", kRemote,
          "reject invalid IPC message: not JSON text", {}},
         {"a message without a name", R"({"args":{}})", kRemote, "reject invalid IPC message: missing `cmd`", {}},
