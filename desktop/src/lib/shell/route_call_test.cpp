@@ -1,5 +1,6 @@
 #include "shell/route_call.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,20 +19,28 @@ struct Routed {
     int replies = 0;
 };
 
-Routed route(std::string_view message, acl::Origin origin) {
+// `message` as the page posts it, or split with `beside` as the JSON text
+// of its "value" argument.
+Routed route(std::string_view message, acl::Origin origin, std::optional<std::string> beside = std::nullopt) {
     Routed out;
     dispatch::CommandBodies bodies;
     bodies.device_identity = [&out] {
         out.ran.push_back("device_identity");
         return Result<Json>(Json("windows-x"));
     };
-    bodies.api_request = [&out](const Json&) -> TaskOutcome {
+    bodies.api_request = [&out](const Json& payload) -> TaskOutcome {
         out.ran.push_back("api_request");
+        if (payload.contains("value")) return Result<Json>(payload["value"]);
         return Result<Json>(Json{{"success", true}});
     };
     const FixedWindow window;
     runtime::ManualRuntime runtime;
-    route_call(parse_bridge_message(message), acl::Caller{origin, "main"}, CallTargets{window, bodies, runtime},
+    auto call = parse_bridge_message(message);
+    if (beside) {
+        auto owner = std::make_shared<const std::string>(*beside);
+        call = parse_bridge_message(message, ipc::RawArgument{"value", *owner, owner});
+    }
+    route_call(std::move(call), acl::Caller{origin, "main"}, CallTargets{window, bodies, runtime},
                [&out](dispatch::Answer answer) {
                    ++out.replies;
                    out.answer = std::move(answer);
@@ -55,6 +64,7 @@ TEST(RouteCall, DecidesInOrder) {
         acl::Origin origin;
         std::string answer;
         std::vector<std::string> ran;
+        std::optional<std::string> beside = std::nullopt;  // posted beside the message as its "value"
     } cases[] = {
         {"broken text is refused before the caller is looked at", "{\"cmd\":", kRemote,
          "reject invalid IPC message: not JSON text", {}},
@@ -84,9 +94,17 @@ TEST(RouteCall, DecidesInOrder) {
          "reject Command app|version not found", {}},
         {"a name no handler knows", R"({"cmd":"credential_steal"})", kLocal,
          "reject Command credential_steal not found", {}},
+        {"a shell operation refuses an argument beside that is no JSON", R"({"cmd":"shell:window|title","args":{}})",
+         kLocal, "reject invalid IPC message: not JSON text", {}, "[[["},
+        {"a shell operation reads one that is", R"({"cmd":"shell:window|title","args":{}})", kLocal,
+         "resolve \"Stallwise\"", {}, R"({"a":1})"},
+        {"a command refuses an argument beside that is no JSON", R"({"cmd":"api_request","args":{}})", kLocal,
+         "reject invalid IPC message: not JSON text", {}, "[[["},
+        {"a command gets it among its arguments", R"({"cmd":"api_request","args":{"value":1}})", kLocal,
+         "resolve {\"a\":1}", {"api_request"}, R"({"a":1})"},
     };
     for (const auto& c : cases) {
-        const Routed routed = route(c.message, c.origin);
+        const Routed routed = route(c.message, c.origin, c.beside);
         EXPECT_EQ(answer_text(routed), c.answer) << c.what;
         EXPECT_EQ(routed.replies, 1) << c.what;
         EXPECT_EQ(routed.ran, c.ran) << c.what;
