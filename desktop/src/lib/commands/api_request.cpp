@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "commands/commands.h"
+#include "core/ascii.h"
+#include "core/session.h"
 #include "http/cloud_reply.h"
 #include "http/http_client.h"
 #include "ipc/args.h"
@@ -32,30 +34,13 @@ constexpr std::array<Route, 7> kAllowedRoutes{{
 
 constexpr std::string_view kTokenFreePath = "/login";
 
-bool is_token_char(char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-    return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
+// The cloud names its own code; "cloud_error" when it names none.
 CommandError refusal(const http::CloudReply& reply) {
-    std::string message = "Stallwise Cloud rejected the request.";
-    if (reply.body.is_object()) {
-        auto it = reply.body.find("message");
-        if (it != reply.body.end() && it->is_string()) message = it->get<std::string>();
-    }
-    std::string code = http::text_at(reply.body, "/errors/code/0").value_or("cloud_error");
-    return command_error_from_string(std::move(message), code, reply.status);
+    return CommandError{http::text_at(reply.body, "/errors/code/0").value_or("cloud_error"),
+                        http::refusal_message(reply, "Stallwise Cloud rejected the request."), reply.status};
 }
 
 }  // namespace
-
-bool is_method_token(std::string_view method) {
-    if (method.empty()) return false;
-    for (char c : method) {
-        if (!is_token_char(c)) return false;
-    }
-    return true;
-}
 
 bool is_allowed_route(std::string_view method, std::string_view path) {
     for (const Route& route : kAllowedRoutes) {
@@ -65,14 +50,14 @@ bool is_allowed_route(std::string_view method, std::string_view path) {
 }
 
 Result<Json> send_api_request(const ApiState& api, const ApiCall& call) {
-    if (!is_method_token(call.method)) return fail(command_error("Unsupported HTTP method.", "invalid_method"));
+    if (!ascii::is_http_token(call.method)) return fail(command_error("Unsupported HTTP method.", "invalid_method"));
     if (!is_allowed_route(call.method, call.path)) {
         return fail(command_error("This Stallwise Cloud route is not allowed by the desktop client.",
                                   "route_not_allowed"));
     }
     // A token of blanks is still a token: the cloud, not the desktop, judges it.
     if (call.path != kTokenFreePath && (!call.token || call.token->empty())) {
-        return fail(command_error("Your session has expired. Please sign in again.", "missing_token", 401));
+        return fail(session_expired());
     }
 
     http::Request request;
@@ -85,8 +70,7 @@ Result<Json> send_api_request(const ApiState& api, const ApiCall& call) {
         request.body = to_json_text(*call.body);
     }
 
-    if (!api.client) return fail(command_error("The HTTP client is not available.", "network_error"));
-    auto reply = http::exchange_with_cloud(*api.client, request);
+    auto reply = http::exchange_with_cloud(api.client.get(), request);
     if (!reply) return fail(reply.error());
     if (http::is_refusal(*reply)) return fail(refusal(*reply));
     return std::move(reply->body);

@@ -20,9 +20,6 @@ struct ApiCall {
     std::optional<Json> body;  // JSON null counts as no body
 };
 
-// True when `method` is an HTTP method token (case-sensitive, non-empty).
-bool is_method_token(std::string_view method);
-
 // True exactly for the allow-listed (method, path) pairs; compared byte for
 // byte, with no normalisation of case, slashes, encoding or query.
 bool is_allowed_route(std::string_view method, std::string_view path);

@@ -25,7 +25,7 @@ protected:
     Result<Json> call(const Json& payload) {
         TaskOutcome outcome = api_request(t.env, payload);
         EXPECT_TRUE(outcome.has_value()) << outcome.error();
-        if (!outcome) return fail(command_error("shell refusal", "test"));
+        if (!outcome) return fail(CommandError{"test", "shell refusal", std::nullopt});
         return *outcome;
     }
 
@@ -52,8 +52,6 @@ TEST(ApiRequestRoutes, AllowExactlyTheListedPairs) {
     for (const auto& c : cases) {
         EXPECT_EQ(is_allowed_route(c.method, c.path), c.allowed) << c.method << " " << c.path;
     }
-    for (const char* method : {"GET", "get", "M-SEARCH", "x!#$%&'*+-.^_`|~9"}) EXPECT_TRUE(is_method_token(method));
-    for (const char* method : {"", "GE T", "GET\n", "G\"T", "GÉT", "(GET)"}) EXPECT_FALSE(is_method_token(method));
 }
 
 TEST_F(ApiRequest, RefusesBeforeAnythingIsSent) {

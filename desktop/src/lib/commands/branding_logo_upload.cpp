@@ -1,14 +1,13 @@
 #include "commands/branding_logo_upload.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <system_error>
 
 #include "commands/commands.h"
+#include "core/ascii.h"
+#include "core/session.h"
 #include "http/cloud_reply.h"
 #include "http/http_client.h"
 #include "platform/file_dialogs.h"
@@ -45,39 +44,11 @@ CommandError read_failed(int error_number) {
     return command_error_from_string(platform::os_error_text(error_number), "logo_read_failed");
 }
 
-Result<std::string> read_whole_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(read_failed(errno));
-    std::string bytes;
-    std::array<char, 65536> buffer;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error_number = errno;
-            ::close(fd);
-            return fail(read_failed(error_number));
-        }
-        if (got == 0) break;
-        bytes.append(buffer.data(), static_cast<std::size_t>(got));
-        // The size was checked before; this only stops a file that grew since,
-        // or a device or pipe behind a logo-like name, from filling memory.
-        if (bytes.size() > kMaxLogoBytes) {
-            ::close(fd);
-            return fail(command_error("Choose a logo smaller than 2 MB.", "logo_too_large"));
-        }
-    }
-    ::close(fd);
-    return bytes;
-}
+CommandError too_large() { return command_error("Choose a logo smaller than 2 MB.", "logo_too_large"); }
 
 CommandError upload_refusal(const http::CloudReply& reply) {
-    std::string message = "Stallwise could not upload this logo.";
-    if (reply.body.is_object()) {
-        auto it = reply.body.find("message");
-        if (it != reply.body.end() && it->is_string()) message = it->get<std::string>();
-    }
-    return command_error_from_string(std::move(message), "logo_upload_failed", reply.status);
+    return command_error_from_string(http::refusal_message(reply, "Stallwise could not upload this logo."),
+                                     "logo_upload_failed", reply.status);
 }
 
 }  // namespace
@@ -88,10 +59,7 @@ std::optional<std::string_view> logo_content_type(std::string_view file_name) {
     if (dot == std::string_view::npos || dot == 0) return std::nullopt;
     const std::string_view extension = file_name.substr(dot + 1);
     if (!platform::is_valid_utf8(extension)) return std::nullopt;
-    std::string folded(extension);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string folded = ascii::to_lower(extension);
     for (const LogoType& type : kLogoTypes) {
         if (type.extension == folded) return type.content_type;
     }
@@ -107,31 +75,26 @@ Result<Json> upload_branding_logo(ApiState& api, platform::FileDialogs& dialogs)
 
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return fail(read_failed(errno));
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxLogoBytes) {
-        return fail(command_error("Choose a logo smaller than 2 MB.", "logo_too_large"));
-    }
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxLogoBytes) return fail(too_large());
 
     const std::string file_name = path.filename().string();
     const auto content_type = logo_content_type(file_name);
     if (!content_type) return fail(command_error("Choose a PNG, JPG, or WebP logo.", "invalid_logo_type"));
 
-    std::optional<std::string> token;
-    try {
-        std::lock_guard guard(api.session_mutex);
-        token = api.session;
-    } catch (const std::system_error&) {
-        return fail(command_error("The secure session is temporarily unavailable.", "session_lock_failed"));
-    }
-    if (!token) return fail(command_error("Your session has expired. Please sign in again.", "missing_token", 401));
+    auto token = with_session(api, [](const std::optional<std::string>& session) { return session; });
+    if (!token) return fail(token.error());
+    if (!*token) return fail(session_expired());
 
-    auto bytes = read_whole_file(path);
-    if (!bytes) return fail(bytes.error());
+    // The size was checked above; the bound only stops a file that grew
+    // since, or a device or pipe behind a logo-like name, from filling memory.
+    auto bytes = platform::read_file_bounded(path, kMaxLogoBytes);
+    if (!bytes) return fail(bytes.error() == EFBIG ? too_large() : read_failed(bytes.error()));
 
     http::Request request;
     request.method = "POST";
     request.url = api.base_url + "/branding/logo";
     request.headers.emplace_back("Accept", "application/json");
-    request.headers.emplace_back("Authorization", "Bearer " + *token);
+    request.headers.emplace_back("Authorization", "Bearer " + **token);
     request.form_file = http::FormFile{
         "logo",
         platform::is_valid_utf8(file_name) ? file_name : std::string(kFallbackFileName),
@@ -139,8 +102,7 @@ Result<Json> upload_branding_logo(ApiState& api, platform::FileDialogs& dialogs)
         std::move(*bytes),
     };
 
-    if (!api.client) return fail(command_error("The HTTP client is not available.", "network_error"));
-    auto reply = http::exchange_with_cloud(*api.client, request);
+    auto reply = http::exchange_with_cloud(api.client.get(), request);
     if (!reply) return fail(reply.error());
     if (http::is_refusal(*reply)) return fail(upload_refusal(*reply));
     if (auto address = http::text_at(reply->body, "/data/logo_url")) return Json(std::move(*address));

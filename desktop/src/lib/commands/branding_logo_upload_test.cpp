@@ -42,7 +42,7 @@ protected:
     Result<Json> run() {
         TaskOutcome outcome = branding_logo_upload(t.env, Json::object());
         EXPECT_TRUE(outcome.has_value()) << outcome.error();
-        if (!outcome) return fail(command_error("shell refusal", "test"));
+        if (!outcome) return fail(CommandError{"test", "shell refusal", std::nullopt});
         return *outcome;
     }
 

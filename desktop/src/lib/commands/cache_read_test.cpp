@@ -1,11 +1,11 @@
-#include "commands/cache_read.h"
+#include "commands/commands.h"
 
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "commands/commands.h"
+#include "commands/cache_file.h"
 #include "core/json_text.h"
 #include "platform/test_env.h"
 

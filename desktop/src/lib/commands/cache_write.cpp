@@ -2,7 +2,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/cache_read.h"
+#include "commands/cache_file.h"
 #include "commands/commands.h"
 #include "core/json_scan.h"
 #include "platform/app_data_dir.h"
@@ -68,11 +68,8 @@ Result<Json> store_text(const std::filesystem::path& folder, std::string_view te
 // one, so an interrupted write can no longer leave the vendor without a
 // cache.
 Result<Json> cache_write(CommandEnv& env, const Json& cache) {
-    auto folder = platform::resolve_app_data_dir(env.app_data);
+    auto folder = platform::create_app_data_dir(env.app_data);
     if (!folder) return fail(folder.error());
-    if (auto created = platform::create_folder_all(*folder); !created) {
-        return fail(command_error_from_string(created.error(), "app_data_create_failed"));
-    }
     if (auto failure = unwritable(cache)) return fail(*failure);
     std::string text;
     text.reserve(128);
@@ -85,11 +82,8 @@ std::optional<Result<Json>> cache_write_text(CommandEnv& env, std::string_view p
     // and anything it might write differently: those take the tree path.
     auto stored = canonical_json_text(posted_text, kMaxCacheDepth);
     if (!stored) return std::nullopt;
-    auto folder = platform::resolve_app_data_dir(env.app_data);
+    auto folder = platform::create_app_data_dir(env.app_data);
     if (!folder) return fail(folder.error());
-    if (auto created = platform::create_folder_all(*folder); !created) {
-        return fail(command_error_from_string(created.error(), "app_data_create_failed"));
-    }
     return store_text(*folder, *stored);
 }
 

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/cache_read.h"
+#include "commands/cache_file.h"
 #include "commands/commands.h"
 #include "platform/test_env.h"
 

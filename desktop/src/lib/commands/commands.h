@@ -37,6 +37,11 @@ struct CommandEnv {
 
 Result<Json> device_identity(CommandEnv& env);
 Result<Json> cache_read(CommandEnv& env);
+// cache_read's answer as the JSON text the page receives: the same value and
+// the same errors as to_json_text of cache_read's result, without building
+// the document tree when the stored text is plain JSON (it always is when
+// cache_write stored it).
+Result<std::string> cache_read_text(CommandEnv& env);
 Result<Json> cache_write(CommandEnv& env, const Json& cache);
 // cache_write for the document's JSON text as the page posted it: when one
 // pass over the text gives its stored form (it does for anything the page's

@@ -1,5 +1,5 @@
 #include "commands/commands.h"
-#include "commands/credential_set.h"
+#include "core/session.h"
 #include "platform/credential_store.h"
 
 namespace stallwise {

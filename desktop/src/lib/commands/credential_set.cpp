@@ -1,6 +1,5 @@
-#include "commands/credential_set.h"
-
 #include "commands/commands.h"
+#include "core/session.h"
 #include "platform/credential_store.h"
 #include "platform/utf8_text.h"
 

@@ -1,7 +1,7 @@
 // The three credential commands against the in-memory store: the order of
 // store and session copy, the blank rules, and that no store call is made
 // while the session lock is held.
-#include "commands/credential_set.h"
+#include "commands/commands.h"
 
 #include <future>
 

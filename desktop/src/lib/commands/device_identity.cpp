@@ -16,11 +16,8 @@ constexpr char kDeviceIdPrefix[] = "windows-";
 }  // namespace
 
 Result<Json> device_identity(CommandEnv& env) {
-    auto folder = platform::resolve_app_data_dir(env.app_data);
+    auto folder = platform::create_app_data_dir(env.app_data);
     if (!folder) return fail(folder.error());
-    if (auto created = platform::create_folder_all(*folder); !created) {
-        return fail(command_error_from_string(created.error(), "app_data_create_failed"));
-    }
     const auto file = *folder / kDeviceIdFileName;
     if (platform::attributes_readable(file)) {
         auto text = platform::read_utf8_file(file);

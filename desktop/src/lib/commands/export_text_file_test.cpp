@@ -1,4 +1,4 @@
-#include "commands/export_text_file.h"
+#include "commands/commands.h"
 
 #include <fstream>
 #include <sstream>
@@ -15,21 +15,6 @@ std::string file_text(const std::filesystem::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-TEST(ExportName, KeepsOnlyPlainFileNameCharacters) {
-    const struct {
-        const char* suggested;
-        const char* cleaned;
-    } cases[] = {
-        {"Sales report (May).csv", "SalesreportMay.csv"},
-        {"../../sales.csv", "....sales.csv"},
-        {"C:\\Users\\x\\a:b*?.csv", "CUsersxab.csv"},
-        {"\xD8\xB1\xD8\xB3\xDB\x8C\xD8\xAF", ""},
-        {"Stallwise-inventory-2026-12-12.csv", "Stallwise-inventory-2026-12-12.csv"},
-        {"tab\there_and_NL\n.TXT", "tabhere_and_NL.TXT"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(sanitize_export_name(c.suggested), c.cleaned) << c.suggested;
 }
 
 TEST(ExportTextFile, OffersTheCleanedNameInTheCsvDialog) {

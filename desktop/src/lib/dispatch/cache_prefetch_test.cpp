@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/cache_read.h"
+#include "commands/cache_file.h"
 #include "platform/test_env.h"
 #include "runtime/testing_manual_runtime.h"
 

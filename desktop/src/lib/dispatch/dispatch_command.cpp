@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "commands/cache_read.h"
 #include "ipc/args.h"
 
 namespace stallwise::dispatch {

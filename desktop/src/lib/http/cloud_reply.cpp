@@ -40,8 +40,9 @@ Result<Json> parse_body(const std::string& body, int status) {
 
 }  // namespace
 
-Result<CloudReply> exchange_with_cloud(HttpClient& client, const Request& request) {
-    auto sent = client.send(request);
+Result<CloudReply> exchange_with_cloud(HttpClient* client, const Request& request) {
+    if (!client) return fail(command_error("The HTTP client is not available.", "network_error"));
+    auto sent = client->send(request);
     if (!sent) {
         // The vendor reads a sentence; the client's own words are kept for
         // whoever runs the app from a terminal. Neither holds the token.
@@ -63,6 +64,11 @@ bool is_refusal(const CloudReply& reply) {
     if (!reply.body.is_object()) return false;
     auto success = reply.body.find("success");
     return success != reply.body.end() && success->is_boolean() && !success->get<bool>();
+}
+
+std::string refusal_message(const CloudReply& reply, std::string_view fallback) {
+    if (auto message = text_at(reply.body, "/message")) return std::move(*message);
+    return std::string(fallback);
 }
 
 std::optional<std::string> text_at(const Json& value, std::string_view pointer) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ascii.h"
 #include "http/ca_bundle.h"
 
 namespace stallwise::http {
@@ -39,19 +40,6 @@ struct MimeDeleter {
     void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
 using Mime = std::unique_ptr<curl_mime, MimeDeleter>;
-
-bool is_token_char(unsigned char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-    return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool is_token(std::string_view text) {
-    if (text.empty()) return false;
-    for (unsigned char c : text) {
-        if (!is_token_char(c)) return false;
-    }
-    return true;
-}
 
 // A header value may hold any byte but the control characters (tab aside):
 // a line break in a value would let outside text add headers of its own.
@@ -101,16 +89,6 @@ FailureKind kind_of(CURLcode code, bool redirected) {
     }
 }
 
-bool iequals_prefix(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char a = text[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (a != prefix[i]) return false;
-    }
-    return true;
-}
-
 // What the callbacks learn during one exchange. The head of the final reply
 // (not a redirect the client follows, not an interim 1xx) decides whether a
 // later failure is a failed send or a failed body read.
@@ -157,7 +135,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         const long status = exchange->head_status;
         const bool followed = status >= 300 && status < 400 && status != 304 && exchange->head_location;
         exchange->final_head = status >= 200 && !followed;
-    } else if (iequals_prefix(line, "location:")) {
+    } else if (ascii::starts_with_ignoring_case(line, "location:")) {
         exchange->head_location = true;
     }
     return length;
@@ -278,7 +256,7 @@ tl::expected<void, Failure> CurlHttpClient::configure(CURL* handle, const Reques
         return true;
     };
     for (const auto& [name, value] : request.headers) {
-        if (iequals_prefix(name, "content-type") && name.size() == 12) has_content_type = true;
+        if (ascii::equals_ignoring_case(name, "content-type")) has_content_type = true;
         // "Name;" is libcurl's way to send a header with an empty value.
         if (!append(value.empty() ? name + ";" : name + ": " + value)) return not_built("out of memory");
     }
@@ -323,9 +301,9 @@ tl::expected<void, Failure> CurlHttpClient::configure(CURL* handle, const Reques
 
 tl::expected<Response, Failure> CurlHttpClient::send(const Request& request) {
     // Refuse what cannot be sent faithfully before anything goes out.
-    if (!is_token(request.method)) return not_built("the request method is not a valid token");
+    if (!ascii::is_http_token(request.method)) return not_built("the request method is not a valid token");
     for (const auto& [name, value] : request.headers) {
-        if (!is_token(name)) return not_built("a request header name is not a valid token");
+        if (!ascii::is_http_token(name)) return not_built("a request header name is not a valid token");
         if (!is_header_value(value)) return not_built("the value of the request header " + name + " holds a control character");
     }
     if (request.body && request.form_file) return not_built("a request has either a body or a form");

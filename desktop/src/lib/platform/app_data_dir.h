@@ -42,6 +42,7 @@ private:
 }  // namespace stallwise::platform
 
 #include "core/result.h"
+#include "platform/file_io.h"
 
 namespace stallwise::platform {
 
@@ -51,6 +52,18 @@ inline Result<std::filesystem::path> resolve_app_data_dir(const AppDataDir& dir)
     auto folder = dir.resolve();
     if (!folder) return fail(command_error_from_string(folder.error(), "app_data_unavailable"));
     return *folder;
+}
+
+// The folder as resolve_app_data_dir gives it, created with any missing
+// parents; one that cannot be created gives `app_data_create_failed` with the
+// system's text.
+inline Result<std::filesystem::path> create_app_data_dir(const AppDataDir& dir) {
+    auto folder = resolve_app_data_dir(dir);
+    if (!folder) return fail(folder.error());
+    if (auto created = create_folder_all(*folder); !created) {
+        return fail(command_error_from_string(created.error(), "app_data_create_failed"));
+    }
+    return folder;
 }
 
 }  // namespace stallwise::platform

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,22 +49,29 @@ bool attributes_readable(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-tl::expected<std::string, std::string> read_utf8_file(const std::filesystem::path& path) {
+tl::expected<std::string, int> read_file_bounded(const std::filesystem::path& path, std::size_t max_bytes) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return os_failure(errno);
-    std::string text;
+    if (file.get() < 0) return tl::unexpected(errno);
+    std::string bytes;
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return os_failure(errno);
+            return tl::unexpected(errno);
         }
         if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > max_bytes) return tl::unexpected(EFBIG);
     }
-    if (!is_valid_utf8(text)) return tl::unexpected<std::string>("stream did not contain valid UTF-8");
-    return text;
+    return bytes;
+}
+
+tl::expected<std::string, std::string> read_utf8_file(const std::filesystem::path& path) {
+    auto text = read_file_bounded(path, std::numeric_limits<std::size_t>::max());
+    if (!text) return os_failure(text.error());
+    if (!is_valid_utf8(*text)) return tl::unexpected<std::string>("stream did not contain valid UTF-8");
+    return std::move(*text);
 }
 
 tl::expected<void, std::string> write_whole_file(const std::filesystem::path& path, std::string_view bytes,

@@ -2,6 +2,7 @@
 // form the page is shown: "<system message> (os error N)".
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ std::string os_error_text(int error_number);
 
 // True when the path's attributes can be read (it exists, of any kind).
 bool attributes_readable(const std::filesystem::path& path);
+
+// The whole file's bytes, at most `max_bytes` of them: a longer file fails
+// with EFBIG. The error is the errno value.
+tl::expected<std::string, int> read_file_bounded(const std::filesystem::path& path, std::size_t max_bytes);
 
 // The whole file as UTF-8 text; the error is the system's text, or "stream
 // did not contain valid UTF-8".

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include <brotli/decode.h>
+
+#include "core/ascii.h"
 
 namespace stallwise::shell {
 namespace {
@@ -84,9 +85,7 @@ std::string_view mime_type_for(std::string_view path) {
     const auto name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const auto dot = name.rfind('.');
     if (dot == std::string_view::npos) return kDefaultMimeType;
-    std::string extension(name.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = ascii::to_lower(name.substr(dot + 1));
     for (const auto& entry : kMimeTypes)
         if (entry.extension == extension) return entry.type;
     return kDefaultMimeType;

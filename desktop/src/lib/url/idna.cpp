@@ -5,19 +5,13 @@
 
 #include <unicode/uidna.h>
 
+#include "core/ascii.h"
+
 namespace stallwise::url {
 namespace {
 
 bool is_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-std::string ascii_lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
 }
 
 bool has_ace_label(std::string_view lower) {
@@ -55,7 +49,7 @@ constexpr std::uint32_t kIgnoredErrors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_L
 
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
     if (is_ascii(domain)) {
-        std::string lower = ascii_lower(domain);
+        std::string lower = ascii::to_lower(domain);
         if (!has_ace_label(lower)) {
             if (lower.empty()) return std::nullopt;
             return lower;

@@ -1,4 +1,6 @@
-// Saving exports through the native save dialog.
+// Saving an export through the native save dialog, shared by the text and
+// the binary export: the file name a page may suggest, and the write of the
+// file the vendor chose.
 #pragma once
 
 #include <string>

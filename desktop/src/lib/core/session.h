@@ -1,11 +1,13 @@
-// The session lock rules shared by the three credential commands: the lock
-// only guards copying, replacing or emptying the native copy of the token;
-// no store call is ever made while it is held.
+// The native copy of the session token in ApiState and the lock rules
+// around it: the lock only guards copying, replacing or emptying the copy;
+// no store call, file read or request is ever made while it is held.
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "core/api_state.h"
 #include "core/result.h"
@@ -14,6 +16,11 @@ namespace stallwise {
 
 inline CommandError session_lock_failure() {
     return command_error("The secure session is temporarily unavailable.", "session_lock_failed");
+}
+
+// A call that needs the vendor's session when there is none.
+inline CommandError session_expired() {
+    return command_error("Your session has expired. Please sign in again.", "missing_token", 401);
 }
 
 // Runs `change` on the session copy under the lock. A lock that cannot be

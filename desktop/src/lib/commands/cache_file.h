@@ -1,8 +1,10 @@
-// The cache document's files and its reading rules, shared by cache_read and
-// cache_write.
+// The cache document's file: its names in the data folder, how deep a
+// document may nest, and how the stored text is read back. Shared by
+// cache_read and cache_write.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,10 @@
 #include "core/result.h"
 
 namespace stallwise {
+
+namespace platform {
+class AppDataDir;
+}
 
 inline constexpr char kCacheFileName[] = "stallwise-cache.json";
 inline constexpr char kCacheTempFileName[] = "stallwise-cache.tmp";
@@ -19,16 +25,14 @@ inline constexpr char kCacheTempFileName[] = "stallwise-cache.tmp";
 // stack of the recursive writer.
 inline constexpr std::size_t kMaxCacheDepth = 512;
 
+// The stored text of the cache file; nullopt when there is none (nothing
+// stored yet, or the folder is missing or unreadable). A file that cannot be
+// read gives `cache_read_failed` with the system's text.
+Result<std::optional<std::string>> read_cache_file(const platform::AppDataDir& app_data);
+
 // One JSON value with optional white space around it; anything else (an empty
 // text, a byte order mark, trailing content, nesting deeper than the limit)
 // gives `cache_invalid` with the parser's text and its " at line L column C".
 Result<Json> parse_cache_text(std::string_view text);
-
-// cache_read's answer as the JSON text the page receives: the same value and
-// the same errors as to_json_text of cache_read's result, without building
-// the document tree when the stored text is plain JSON (it always is when
-// cache_write stored it).
-struct CommandEnv;
-Result<std::string> cache_read_text(CommandEnv& env);
 
 }  // namespace stallwise
