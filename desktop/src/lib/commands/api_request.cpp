@@ -34,9 +34,10 @@ constexpr std::array<Route, 7> kAllowedRoutes{{
 
 constexpr std::string_view kTokenFreePath = "/login";
 
-// The cloud names its own code; "cloud_error" when it names none.
+// The cloud names its own code, passed on as it came; cloud_error when it
+// names none.
 CommandError refusal(const http::CloudReply& reply) {
-    return CommandError{http::text_at(reply.body, "/errors/code/0").value_or("cloud_error"),
+    return CommandError{http::text_at(reply.body, "/errors/code/0").value_or(std::string(error_code::cloud_error.text)),
                         http::refusal_message(reply, "Stallwise Cloud rejected the request."), reply.status};
 }
 
@@ -50,10 +51,10 @@ bool is_allowed_route(std::string_view method, std::string_view path) {
 }
 
 Result<Json> send_api_request(const ApiState& api, const ApiCall& call) {
-    if (!ascii::is_http_token(call.method)) return fail(command_error("Unsupported HTTP method.", "invalid_method"));
+    if (!ascii::is_http_token(call.method)) return fail(command_error("Unsupported HTTP method.", error_code::invalid_method));
     if (!is_allowed_route(call.method, call.path)) {
         return fail(command_error("This Stallwise Cloud route is not allowed by the desktop client.",
-                                  "route_not_allowed"));
+                                  error_code::route_not_allowed));
     }
     // A token of blanks is still a token: the cloud, not the desktop, judges it.
     if (call.path != kTokenFreePath && (!call.token || call.token->empty())) {

@@ -196,7 +196,7 @@ TEST_F(ApiRequest, AppliesTheStatusAndEnvelopeRule) {
             EXPECT_EQ(*result, *c.resolves);
         } else {
             ASSERT_FALSE(result.has_value());
-            EXPECT_EQ(result.error(), command_error(c.message, c.code, c.reply.status));
+            EXPECT_EQ(result.error(), (CommandError{c.code, c.message, c.reply.status}));
         }
     }
 }

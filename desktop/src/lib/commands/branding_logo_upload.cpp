@@ -40,15 +40,11 @@ const std::vector<platform::FileFilter>& logo_filters() {
     return filters;
 }
 
-CommandError read_failed(int error_number) {
-    return command_error_from_string(platform::os_error_text(error_number), "logo_read_failed");
-}
-
-CommandError too_large() { return command_error("Choose a logo smaller than 2 MB.", "logo_too_large"); }
+CommandError too_large() { return command_error("Choose a logo smaller than 2 MB.", error_code::logo_too_large); }
 
 CommandError upload_refusal(const http::CloudReply& reply) {
     return command_error_from_string(http::refusal_message(reply, "Stallwise could not upload this logo."),
-                                     "logo_upload_failed", reply.status);
+                                     error_code::logo_upload_failed, reply.status);
 }
 
 }  // namespace
@@ -69,17 +65,17 @@ std::optional<std::string_view> logo_content_type(std::string_view file_name) {
 Result<Json> upload_branding_logo(ApiState& api, platform::FileDialogs& dialogs) {
     auto chosen = dialogs.choose_open_path(logo_filters(), kDialogTitle);
     // The dialog layer failing is not a cancel: say so rather than resolve null.
-    if (!chosen) return fail(command_error_from_string(chosen.error(), "logo_read_failed"));
+    if (!chosen) return fail(command_error_from_string(chosen.error(), error_code::logo_read_failed));
     if (!*chosen) return Json(nullptr);
     const std::filesystem::path& path = **chosen;
 
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return fail(read_failed(errno));
+    if (::stat(path.c_str(), &info) != 0) return fail(os_error(error_code::logo_read_failed, errno));
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxLogoBytes) return fail(too_large());
 
     const std::string file_name = path.filename().string();
     const auto content_type = logo_content_type(file_name);
-    if (!content_type) return fail(command_error("Choose a PNG, JPG, or WebP logo.", "invalid_logo_type"));
+    if (!content_type) return fail(command_error("Choose a PNG, JPG, or WebP logo.", error_code::invalid_logo_type));
 
     auto token = with_session(api, [](const std::optional<std::string>& session) { return session; });
     if (!token) return fail(token.error());
@@ -88,7 +84,7 @@ Result<Json> upload_branding_logo(ApiState& api, platform::FileDialogs& dialogs)
     // The size was checked above; the bound only stops a file that grew
     // since, or a device or pipe behind a logo-like name, from filling memory.
     auto bytes = platform::read_file_bounded(path, kMaxLogoBytes);
-    if (!bytes) return fail(bytes.error() == EFBIG ? too_large() : read_failed(bytes.error()));
+    if (!bytes) return fail(bytes.error() == EFBIG ? too_large() : os_error(error_code::logo_read_failed, bytes.error()));
 
     http::Request request;
     request.method = "POST";

@@ -91,7 +91,7 @@ TEST_F(LogoUpload, ChecksSizeThenTypeThenSessionBeforeSending) {
         t.api.session = c.session;
         auto result = upload(write_file(c.name, std::string(c.size, 'x')));
         ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error(), command_error(c.message, c.code, c.status));
+        EXPECT_EQ(result.error(), (CommandError{c.code, c.message, c.status}));
     }
     EXPECT_EQ(t.dialogs.calls.size(), std::size(cases));
     EXPECT_TRUE(cloud.received().empty());
@@ -100,18 +100,18 @@ TEST_F(LogoUpload, ChecksSizeThenTypeThenSessionBeforeSending) {
 TEST_F(LogoUpload, UnreadableChoicesFailAsReadErrors) {
     auto missing = upload(t.home.root() / "nowhere" / "logo.png");
     ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error(), command_error("No such file or directory (os error 2)", "logo_read_failed"));
+    EXPECT_EQ(missing.error(), (CommandError{"logo_read_failed", "No such file or directory (os error 2)", std::nullopt}));
 
     const auto folder = t.home.root() / "folder.png";
     std::filesystem::create_directories(folder);
     auto directory = upload(folder);
     ASSERT_FALSE(directory.has_value());
-    EXPECT_EQ(directory.error(), command_error("Is a directory (os error 21)", "logo_read_failed"));
+    EXPECT_EQ(directory.error(), (CommandError{"logo_read_failed", "Is a directory (os error 21)", std::nullopt}));
 
     t.dialogs.answers.emplace_back(tl::unexpected(std::string("The file chooser could not be shown.")));
     auto dialog = run();
     ASSERT_FALSE(dialog.has_value());
-    EXPECT_EQ(dialog.error(), command_error("The file chooser could not be shown.", "logo_read_failed"));
+    EXPECT_EQ(dialog.error(), (CommandError{"logo_read_failed", "The file chooser could not be shown.", std::nullopt}));
     EXPECT_TRUE(cloud.received().empty());
 }
 
@@ -180,7 +180,7 @@ TEST_F(LogoUpload, ReadsTheReplyByTheCloudRule) {
             EXPECT_EQ(*result, *c.resolves);
         } else {
             ASSERT_FALSE(result.has_value());
-            EXPECT_EQ(result.error(), command_error(c.message, c.code, c.reply.status));
+            EXPECT_EQ(result.error(), (CommandError{c.code, c.message, c.reply.status}));
         }
     }
 

@@ -29,9 +29,9 @@ Position position_of(std::string_view text, std::size_t offset) {
 }
 
 CommandError invalid(std::string description, Position at) {
-    return command_error_from_string(std::move(description) + " at line " + std::to_string(at.line) +
-                                         " column " + std::to_string(at.column),
-                                     "cache_invalid");
+    return command_error_from_string(
+        std::move(description) + " at line " + std::to_string(at.line) + " column " + std::to_string(at.column),
+        error_code::cache_invalid);
 }
 
 // The text of a parser exception without nlohmann's "[json.exception.…] "
@@ -97,7 +97,7 @@ Result<std::optional<std::string>> read_cache_file(const platform::AppDataDir& a
     const auto file = *folder / kCacheFileName;
     if (!platform::attributes_readable(file)) return std::nullopt;
     auto text = platform::read_utf8_file(file);
-    if (!text) return fail(command_error_from_string(text.error(), "cache_read_failed"));
+    if (!text) return fail(command_error_from_string(text.error(), error_code::cache_read_failed));
     return std::move(*text);
 }
 

@@ -75,14 +75,14 @@ TEST(CacheRead, FolderInPlaceOfTheFileIsAReadFailure) {
     std::filesystem::create_directories(t.folder() / "stallwise-cache.json");
     const auto result = cache_read(t.env);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), command_error_from_string("Is a directory (os error 21)", "cache_read_failed"));
+    EXPECT_EQ(result.error(), (CommandError{"cache_read_failed", "Is a directory (os error 21)", std::nullopt}));
 }
 
 TEST(CacheRead, UnresolvableFolderIsReportedWithTheResolverText) {
     platform::TestEnv t;
     platform::FixedAppDataDir missing(tl::unexpected<std::string>("no data folder"));
     CommandEnv env{t.api, missing, t.credentials, t.dialogs, t.launcher};
-    EXPECT_EQ(cache_read(env).error(), command_error_from_string("no data folder", "app_data_unavailable"));
+    EXPECT_EQ(cache_read(env).error(), (CommandError{"app_data_unavailable", "no data folder", std::nullopt}));
     EXPECT_EQ(cache_write(env, Json::object()).error().code, "app_data_unavailable");
     EXPECT_EQ(device_identity(env).error().code, "app_data_unavailable");
 }

@@ -13,7 +13,7 @@ namespace stallwise {
 namespace {
 
 CommandError encode_failure(std::string message) {
-    return command_error_from_string(std::move(message), "cache_encode_failed");
+    return command_error_from_string(std::move(message), error_code::cache_encode_failed);
 }
 
 // The writer recurses and writes strings byte for byte, so check first,
@@ -53,10 +53,10 @@ std::optional<CommandError> unwritable(const Json& cache) {
 Result<Json> store_text(const std::filesystem::path& folder, std::string_view text) {
     const auto temp = folder / kCacheTempFileName;
     if (auto written = platform::write_whole_file(temp, text, /*durable=*/true); !written) {
-        return fail(command_error_from_string(written.error(), "cache_write_failed"));
+        return fail(command_error_from_string(written.error(), error_code::cache_write_failed));
     }
     if (auto replaced = platform::replace_file(temp, folder / kCacheFileName); !replaced) {
-        return fail(command_error_from_string(replaced.error(), "cache_replace_failed"));
+        return fail(command_error_from_string(replaced.error(), error_code::cache_replace_failed));
     }
     return Json(nullptr);
 }

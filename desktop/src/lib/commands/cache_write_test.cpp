@@ -97,7 +97,7 @@ TEST(CacheWrite, FailuresKeepThePreviousDocument) {
         if (c.in_the_way != nullptr) std::filesystem::create_directories(t.folder() / c.in_the_way);
         const auto result = cache_write(t.env, c.value);
         ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error(), command_error_from_string(c.message, c.code));
+        EXPECT_EQ(result.error(), (CommandError{c.code, c.message, std::nullopt}));
         if (!cache_blocked) {
             EXPECT_EQ(cache_read(t.env), Result<Json>(Json{{"kept", true}}));
         }
@@ -109,7 +109,7 @@ TEST(CacheWrite, FolderThatCannotBeCreatedIsReported) {
     std::ofstream(t.folder()) << "a file where the folder belongs";
     const auto result = cache_write(t.env, Json::object());
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), command_error_from_string("Not a directory (os error 20)", "app_data_create_failed"));
+    EXPECT_EQ(result.error(), (CommandError{"app_data_create_failed", "Not a directory (os error 20)", std::nullopt}));
 }
 
 // The steps of one cache write, in order, as seen in the writer's system

@@ -10,10 +10,10 @@ Result<Json> credential_delete(CommandEnv& env) {
     auto emptied = with_session(env.api, [](std::optional<std::string>& session) { session.reset(); });
     if (!emptied) return fail(emptied.error());
     if (auto opened = env.credentials.open(); !opened) {
-        return fail(command_error_from_string(opened.error(), "credential_store_unavailable"));
+        return fail(command_error_from_string(opened.error(), error_code::credential_store_unavailable));
     }
     if (auto removed = env.credentials.remove(); !removed) {
-        return fail(command_error_from_string(removed.error(), "credential_delete_failed"));
+        return fail(command_error_from_string(removed.error(), error_code::credential_delete_failed));
     }
     return Json(nullptr);
 }

@@ -11,10 +11,10 @@ Result<Json> credential_get(CommandEnv& env) {
 
     // The lock is released here: the store is asked without it.
     if (auto opened = env.credentials.open(); !opened) {
-        return fail(command_error_from_string(opened.error(), "credential_store_unavailable"));
+        return fail(command_error_from_string(opened.error(), error_code::credential_store_unavailable));
     }
     auto stored = env.credentials.read();
-    if (!stored) return fail(command_error_from_string(stored.error(), "credential_read_failed"));
+    if (!stored) return fail(command_error_from_string(stored.error(), error_code::credential_read_failed));
     if (!*stored) return Json(nullptr);
     auto copied = with_session(env.api, [&](std::optional<std::string>& session) { session = **stored; });
     if (!copied) return fail(copied.error());

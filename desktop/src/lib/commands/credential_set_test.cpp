@@ -53,7 +53,7 @@ TEST_F(CredentialTest, BlankTokenOrVendorChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "token '" << c.token << "' vendor '" << c.vendor << "'");
         EXPECT_EQ(credential_set(t.env, c.token, c.vendor).error(),
-                  command_error("A valid session is required.", "invalid_session"));
+                  (CommandError{"invalid_session", "A valid session is required.", std::nullopt}));
     }
     EXPECT_TRUE(t.credentials.calls.empty());
     EXPECT_EQ(t.credentials.secret, "old");
@@ -89,27 +89,27 @@ TEST_F(CredentialTest, StoreFailuresAndWhatTheyLeave) {
 
     t.credentials.fail_store = "store refused";
     EXPECT_EQ(credential_set(t.env, "new", "v").error(),
-              command_error_from_string("store refused", "credential_write_failed"));
+              (CommandError{"credential_write_failed", "store refused", std::nullopt}));
     EXPECT_EQ(session(), "old");
 
     t.credentials.fail_open = "no secret service";
     EXPECT_EQ(credential_set(t.env, "new", "v").error(),
-              command_error_from_string("no secret service", "credential_store_unavailable"));
+              (CommandError{"credential_store_unavailable", "no secret service", std::nullopt}));
     EXPECT_EQ(credential_get(t.env), Result<Json>(Json("old")));  // the copy answers without the store
     EXPECT_EQ(credential_delete(t.env).error(),
-              command_error_from_string("no secret service", "credential_store_unavailable"));
+              (CommandError{"credential_store_unavailable", "no secret service", std::nullopt}));
     EXPECT_EQ(session(), std::nullopt);  // the copy is gone even so
     EXPECT_EQ(credential_get(t.env).error().code, "credential_store_unavailable");
     t.credentials.fail_open.reset();
 
     t.credentials.fail_remove = "locked";
-    EXPECT_EQ(credential_delete(t.env).error(), command_error_from_string("locked", "credential_delete_failed"));
+    EXPECT_EQ(credential_delete(t.env).error(), (CommandError{"credential_delete_failed", "locked", std::nullopt}));
     // The token is still in the store, so the next read brings it back.
     EXPECT_EQ(credential_get(t.env), Result<Json>(Json("old")));
 
     t.api.session.reset();
     t.credentials.fail_read = "read refused";
-    EXPECT_EQ(credential_get(t.env).error(), command_error_from_string("read refused", "credential_read_failed"));
+    EXPECT_EQ(credential_get(t.env).error(), (CommandError{"credential_read_failed", "read refused", std::nullopt}));
     EXPECT_EQ(session(), std::nullopt);
 }
 

@@ -21,16 +21,16 @@ Result<Json> device_identity(CommandEnv& env) {
     const auto file = *folder / kDeviceIdFileName;
     if (platform::attributes_readable(file)) {
         auto text = platform::read_utf8_file(file);
-        if (!text) return fail(command_error_from_string(text.error(), "device_id_read_failed"));
+        if (!text) return fail(command_error_from_string(text.error(), error_code::device_id_read_failed));
         // An existing id is kept as it is, whatever its form.
         const std::string_view id = platform::trim_unicode_space(*text);
         if (!id.empty()) return Json(std::string(id));
     }
     auto uuid = platform::random_uuid_v4();
-    if (!uuid) return fail(command_error_from_string(uuid.error(), "device_id_write_failed"));
+    if (!uuid) return fail(command_error_from_string(uuid.error(), error_code::device_id_write_failed));
     std::string id = kDeviceIdPrefix + *uuid;
     if (auto written = platform::write_whole_file(file, id); !written) {
-        return fail(command_error_from_string(written.error(), "device_id_write_failed"));
+        return fail(command_error_from_string(written.error(), error_code::device_id_write_failed));
     }
     return Json(std::move(id));
 }

@@ -67,14 +67,14 @@ TEST(DeviceIdentity, UnreadableFilesAreReported) {
         platform::TestEnv t;
         std::filesystem::create_directories(t.folder() / "device-id.txt");
         EXPECT_EQ(device_identity(t.env).error(),
-                  command_error_from_string("Is a directory (os error 21)", "device_id_read_failed"));
+                  (CommandError{"device_id_read_failed", "Is a directory (os error 21)", std::nullopt}));
     }
     {
         platform::TestEnv t;
         std::filesystem::create_directories(t.folder());
         std::ofstream(t.folder() / "device-id.txt", std::ios::binary) << "id\xFF";
         EXPECT_EQ(device_identity(t.env).error(),
-                  command_error_from_string("stream did not contain valid UTF-8", "device_id_read_failed"));
+                  (CommandError{"device_id_read_failed", "stream did not contain valid UTF-8", std::nullopt}));
     }
     {
         // A link into a missing folder: nothing to read, and the write fails.
@@ -82,7 +82,7 @@ TEST(DeviceIdentity, UnreadableFilesAreReported) {
         std::filesystem::create_directories(t.folder());
         std::filesystem::create_symlink(t.folder() / "missing" / "id", t.folder() / "device-id.txt");
         EXPECT_EQ(device_identity(t.env).error(),
-                  command_error_from_string("No such file or directory (os error 2)", "device_id_write_failed"));
+                  (CommandError{"device_id_write_failed", "No such file or directory (os error 2)", std::nullopt}));
     }
 }
 

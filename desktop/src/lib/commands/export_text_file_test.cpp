@@ -92,10 +92,10 @@ TEST(Export, CancelWritesNothingAndFailuresAreReported) {
 
     t.dialogs.answers.emplace_back(std::optional(t.home.root()));  // a folder
     EXPECT_EQ(export_text_file(t.env, "x.csv", "a").error(),
-              command_error_from_string("Is a directory (os error 21)", "export_failed"));
+              (CommandError{"export_failed", "Is a directory (os error 21)", std::nullopt}));
     t.dialogs.answers.emplace_back(std::optional(t.home.root() / "missing" / "x.csv"));
     EXPECT_EQ(export_binary_file(t.env, "x.pdf", {1}).error(),
-              command_error_from_string("No such file or directory (os error 2)", "export_failed"));
+              (CommandError{"export_failed", "No such file or directory (os error 2)", std::nullopt}));
     t.dialogs.answers.emplace_back(tl::unexpected<std::string>("The chosen location is not a local file."));
     EXPECT_EQ(export_text_file(t.env, "x.csv", "a").error().code, "export_failed");
 }

@@ -10,9 +10,9 @@
 namespace stallwise {
 namespace {
 
-CommandError invalid_url() { return command_error("This link is not valid.", "invalid_external_url"); }
+CommandError invalid_url() { return command_error("This link is not valid.", error_code::invalid_external_url); }
 CommandError not_allowed() {
-    return command_error("Stallwise only opens trusted website links.", "external_url_not_allowed");
+    return command_error("Stallwise only opens trusted website links.", error_code::external_url_not_allowed);
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ Result<Json> open_external_url(CommandEnv& env, const std::string& url) {
     if (auto allowed = check_external_url(url, config::kWebDomain); !allowed) return fail(allowed.error());
     // The text as received, not the parsed form.
     if (auto launched = env.launcher.launch(url); !launched) {
-        return fail(command_error_from_string(launched.error(), "external_open_failed"));
+        return fail(command_error_from_string(launched.error(), error_code::external_open_failed));
     }
     return Json(nullptr);
 }

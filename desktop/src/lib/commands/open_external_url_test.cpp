@@ -82,12 +82,12 @@ TEST(ExternalUrl, OnlyHttpsLinksToTheTwoTrustedHostsWhateverTheLocale) {
                 break;
             case Verdict::invalid:
                 ASSERT_FALSE(result.has_value());
-                EXPECT_EQ(result.error(), command_error("This link is not valid.", "invalid_external_url"));
+                EXPECT_EQ(result.error(), (CommandError{"invalid_external_url", "This link is not valid.", std::nullopt}));
                 break;
             case Verdict::refused:
                 ASSERT_FALSE(result.has_value());
                 EXPECT_EQ(result.error(),
-                          command_error("Stallwise only opens trusted website links.", "external_url_not_allowed"));
+                          (CommandError{"external_url_not_allowed", "Stallwise only opens trusted website links.", std::nullopt}));
                 break;
             }
         }
@@ -107,7 +107,7 @@ TEST(OpenExternalUrl, HandsTheTextOverUnchangedAndReportsLauncherFailures) {
 
     t.launcher.failure = "Operation not supported";
     EXPECT_EQ(open_external_url(t.env, "https://" + domain).error(),
-              command_error_from_string("Operation not supported", "external_open_failed"));
+              (CommandError{"external_open_failed", "Operation not supported", std::nullopt}));
 }
 
 }  // namespace

@@ -34,10 +34,10 @@ std::string sanitize_export_name(std::string_view suggested) {
 Result<Json> save_export(platform::FileDialogs& dialogs, std::string_view title, std::string_view file_name,
                          const std::vector<platform::FileFilter>& filters, std::string_view bytes) {
     auto chosen = dialogs.choose_save_path(file_name, filters, title);
-    if (!chosen) return fail(command_error_from_string(chosen.error(), "export_failed"));
+    if (!chosen) return fail(command_error_from_string(chosen.error(), error_code::export_failed));
     if (!*chosen) return Json(nullptr);
     if (auto written = platform::write_whole_file(**chosen, bytes); !written) {
-        return fail(command_error_from_string(written.error(), "export_failed"));
+        return fail(command_error_from_string(written.error(), error_code::export_failed));
     }
     return Json(path_text(**chosen));
 }

@@ -1,6 +1,7 @@
 #include "core/command_error.h"
 
 #include "core/json_text.h"
+#include "platform/file_io.h"
 #include "platform/utf8_text.h"
 
 namespace stallwise {
@@ -34,14 +35,16 @@ std::string CommandError::to_json() const {
     return out;
 }
 
-CommandError command_error(std::string_view message, std::string_view code,
-                           std::optional<int> status) {
-    return CommandError{std::string(code), std::string(message), status};
+CommandError command_error(std::string_view sentence, ErrorCode code, std::optional<int> status) {
+    return CommandError{std::string(code.text), std::string(sentence), status};
 }
 
-CommandError command_error_from_string(std::string message, std::string_view code,
-                                       std::optional<int> status) {
-    return CommandError{std::string(code), std::move(message), status};
+CommandError command_error_from_string(std::string message, ErrorCode code, std::optional<int> status) {
+    return CommandError{std::string(code.text), std::move(message), status};
+}
+
+CommandError os_error(ErrorCode code, int error_number) {
+    return command_error_from_string(platform::os_error_text(error_number), code);
 }
 
 }  // namespace stallwise

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/error_code.h"
+
 namespace stallwise {
 
 struct CommandError {
@@ -19,12 +21,14 @@ struct CommandError {
     bool operator==(const CommandError&) const = default;
 };
 
-// A failure with a fixed sentence of its own.
-CommandError command_error(std::string_view message, std::string_view code,
-                           std::optional<int> status = std::nullopt);
+// A failure whose message is a fixed sentence of this program's own.
+CommandError command_error(std::string_view sentence, ErrorCode code, std::optional<int> status = std::nullopt);
 
-// A failure whose message is the text of an underlying error, kept unchanged.
-CommandError command_error_from_string(std::string message, std::string_view code,
-                                       std::optional<int> status = std::nullopt);
+// A failure whose message is an underlying error's text, passed on unchanged.
+CommandError command_error_from_string(std::string message, ErrorCode code, std::optional<int> status = std::nullopt);
+
+// A failed system call: the system's text for `error_number` in the form
+// "<system message> (os error N)".
+CommandError os_error(ErrorCode code, int error_number);
 
 }  // namespace stallwise

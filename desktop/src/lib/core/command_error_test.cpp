@@ -24,12 +24,12 @@ TEST(CommandErrorText, IsAlwaysWellFormedJson) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto text = command_error_from_string(c.message, "invalid_cloud_response", 502).to_json();
+        const auto text = command_error_from_string(c.message, error_code::invalid_cloud_response, 502).to_json();
         const Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
         ASSERT_FALSE(parsed.is_discarded()) << text;
         EXPECT_EQ(parsed, (Json{{"code", "invalid_cloud_response"}, {"message", c.expected}, {"status", 502}}));
     }
-    EXPECT_EQ(command_error("A valid session is required.", "missing_token", 401).to_json(),
+    EXPECT_EQ(command_error("A valid session is required.", error_code::missing_token, 401).to_json(),
               R"({"code":"missing_token","message":"A valid session is required.","status":401})");
 }
 

@@ -26,9 +26,9 @@ TEST(JsonText, CompactSortedWithIntegersKept) {
 }
 
 TEST(CommandErrorText, EscapesAndKeepsKeyOrder) {
-    EXPECT_EQ(command_error("A valid session is required.", "invalid_session").to_json(),
+    EXPECT_EQ(command_error("A valid session is required.", error_code::invalid_session).to_json(),
               R"({"code":"invalid_session","message":"A valid session is required.","status":null})");
-    EXPECT_EQ(command_error_from_string("say \"hi\"\nnow", "network_error", 502).to_json(),
+    EXPECT_EQ(command_error_from_string("say \"hi\"\nnow", error_code::network_error, 502).to_json(),
               R"({"code":"network_error","message":"say \"hi\"\nnow","status":502})");
 }
 

@@ -15,12 +15,12 @@
 namespace stallwise {
 
 inline CommandError session_lock_failure() {
-    return command_error("The secure session is temporarily unavailable.", "session_lock_failed");
+    return command_error("The secure session is temporarily unavailable.", error_code::session_lock_failed);
 }
 
 // A call that needs the vendor's session when there is none.
 inline CommandError session_expired() {
-    return command_error("Your session has expired. Please sign in again.", "missing_token", 401);
+    return command_error("Your session has expired. Please sign in again.", error_code::missing_token, 401);
 }
 
 // Runs `change` on the session copy under the lock. A lock that cannot be

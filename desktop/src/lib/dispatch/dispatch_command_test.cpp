@@ -28,7 +28,7 @@ struct Recorder {
             note("credential_set " + token + " " + vendor);
             return Result<Json>(Json(nullptr));
         };
-        b.credential_get = [note] { note("credential_get"); return Result<Json>(fail(command_error("No \"store\"\nhere.", "credential_store_unavailable"))); };
+        b.credential_get = [note] { note("credential_get"); return Result<Json>(fail(command_error("No \"store\"\nhere.", error_code::credential_store_unavailable))); };
         b.credential_delete = [note] { note("credential_delete"); return Result<Json>(Json(nullptr)); };
         b.export_text_file = [note](const std::string& name, const std::string& contents) {
             note("export_text_file " + name + " " + contents);
@@ -46,7 +46,7 @@ struct Recorder {
         };
         b.branding_logo_upload = [note](const Json&) -> TaskOutcome {
             note("branding_logo_upload");
-            return Result<Json>(fail(command_error("Logo too big.", "logo_too_large", 413)));
+            return Result<Json>(fail(command_error("Logo too big.", error_code::logo_too_large, 413)));
         };
         return b;
     }
@@ -205,10 +205,10 @@ TEST(DispatchCommand, ArgumentPostedAsText) {
     bodies.cache_write_text = [&offered](std::string_view text) -> std::optional<Result<Json>> {
         offered.emplace_back(text);
         if (text == "[\"declined\"]" || text == "[1,") return std::nullopt;
-        return Result<Json>(fail(command_error("Disk full.", "cache_write_failed")));
+        return Result<Json>(fail(command_error("Disk full.", error_code::cache_write_failed)));
     };
     EXPECT_TRUE(dispatch_command({"cache_write", Json::object(), send, raw("cache", R"({"v":2})")}, bodies, runtime));
-    EXPECT_EQ(answer.value(), Answer(tl::unexpected(command_error("Disk full.", "cache_write_failed").to_json())));
+    EXPECT_EQ(answer.value(), Answer(tl::unexpected(command_error("Disk full.", error_code::cache_write_failed).to_json())));
     EXPECT_EQ(recorder.ran.size(), 1u);
 
     EXPECT_TRUE(dispatch_command({"cache_write", Json::object(), send, raw("cache", R"(["declined"])")}, bodies,

@@ -23,7 +23,7 @@ Result<Json> parse_body(const std::string& body, int status) {
         if (too_deep) {
             return fail(command_error_from_string("error decoding response body: nested deeper than " +
                                                       std::to_string(kMaxDepth) + " levels",
-                                                  "invalid_cloud_response", status));
+                                                  error_code::invalid_cloud_response, status));
         }
         return value;
     } catch (const Json::exception& error) {
@@ -33,7 +33,7 @@ Result<Json> parse_body(const std::string& body, int status) {
             const auto end = text.find("] ");
             if (end != std::string::npos) text.erase(0, end + 2);
         }
-        return fail(command_error_from_string("error decoding response body: " + text, "invalid_cloud_response",
+        return fail(command_error_from_string("error decoding response body: " + text, error_code::invalid_cloud_response,
                                               status));
     }
 }
@@ -41,18 +41,18 @@ Result<Json> parse_body(const std::string& body, int status) {
 }  // namespace
 
 Result<CloudReply> exchange_with_cloud(HttpClient* client, const Request& request) {
-    if (!client) return fail(command_error("The HTTP client is not available.", "network_error"));
+    if (!client) return fail(command_error("The HTTP client is not available.", error_code::network_error));
     auto sent = client->send(request);
     if (!sent) {
         // The vendor reads a sentence; the client's own words are kept for
         // whoever runs the app from a terminal. Neither holds the token.
         std::fprintf(stderr, "stallwise: %s %s failed: %s\n", request.method.c_str(), request.url.c_str(),
                      sent.error().detail.c_str());
-        return fail(command_error(failure_sentence(sent.error().kind), "network_error"));
+        return fail(command_error(failure_sentence(sent.error().kind), error_code::network_error));
     }
     if (sent->body_failure) {
         return fail(command_error_from_string("error decoding response body: " + *sent->body_failure,
-                                              "invalid_cloud_response", sent->status));
+                                              error_code::invalid_cloud_response, sent->status));
     }
     auto body = parse_body(sent->body, sent->status);
     if (!body) return fail(body.error());

@@ -50,7 +50,7 @@ namespace stallwise::platform {
 // resolver's text. Does not create the folder.
 inline Result<std::filesystem::path> resolve_app_data_dir(const AppDataDir& dir) {
     auto folder = dir.resolve();
-    if (!folder) return fail(command_error_from_string(folder.error(), "app_data_unavailable"));
+    if (!folder) return fail(command_error_from_string(folder.error(), error_code::app_data_unavailable));
     return *folder;
 }
 
@@ -61,7 +61,7 @@ inline Result<std::filesystem::path> create_app_data_dir(const AppDataDir& dir) 
     auto folder = resolve_app_data_dir(dir);
     if (!folder) return fail(folder.error());
     if (auto created = create_folder_all(*folder); !created) {
-        return fail(command_error_from_string(created.error(), "app_data_create_failed"));
+        return fail(command_error_from_string(created.error(), error_code::app_data_create_failed));
     }
     return folder;
 }
