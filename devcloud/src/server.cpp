@@ -53,6 +53,15 @@ Server::Server(Store& store, ServerConfig config)
   // Small replies on a kept-alive connection would otherwise wait for the
   // client's delayed acknowledgement (about 40 ms each).
   m_http->set_tcp_nodelay(true);
+  // SO_REUSEADDR alone, in place of the library's SO_REUSEPORT: a restart
+  // binds the port while the last run's connections (or a test listener's)
+  // still sit in TIME_WAIT, which SO_REUSEPORT allows only when those
+  // sockets had it too; and a second devcloud on a port in use fails to bind
+  // instead of silently sharing the connections with the first.
+  m_http->set_socket_options([](socket_t sock) {
+    const int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   auto handler = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
   m_http->Get(".*", handler);
   m_http->Post(".*", handler);
