@@ -74,14 +74,13 @@ std::string call(const std::string& message, const dispatch::CommandBodies& bodi
     }
     std::string answer;
     bool ok = false;
-    const bool known = dispatch::dispatch_command(
-        {parsed->cmd, std::move(parsed->args),
-         [&](dispatch::Answer a) {
-             ok = a.has_value();
-             answer = ok ? *a : a.error();
-         },
-         std::move(parsed->raw)},
-        bodies, rt);
+    const bool known = dispatch::dispatch_command({parsed->cmd, std::move(parsed->args),
+                                                   [&](dispatch::Answer a) {
+                                                       ok = a.has_value();
+                                                       answer = ok ? *a : a.error();
+                                                   },
+                                                   std::move(parsed->raw)},
+                                                  bodies, rt);
     if (!known || !ok) {
         std::cerr << parsed->cmd << " failed: " << answer << "\n";
         std::exit(2);
@@ -185,8 +184,7 @@ int main(int argc, char** argv) {
               reference ? 80 : 0);
         print("  of which: one pass to the stored form", figures(passes), 0);
         print("  of which: write, fsync, rename", figures(stores), 0);
-        print(std::string("cache_read ") + label + " (read, parse, answer text)", figures(reads),
-              reference ? 60 : 0);
+        print(std::string("cache_read ") + label + " (read, parse, answer text)", figures(reads), reference ? 60 : 0);
     }
     return 0;
 }

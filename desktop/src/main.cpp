@@ -1,5 +1,3 @@
 #include "app/run.h"
 
-int main() {
-    stallwise::run();
-}
+int main() { stallwise::run(); }

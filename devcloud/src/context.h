@@ -12,23 +12,23 @@
 namespace devcloud {
 
 struct ServerConfig {
-  std::string cert_file;
-  std::string key_file;
-  // Origin logos are served from, e.g. "https://127.0.0.1:8443": the same
-  // origin as the API so the app's image policy admits it.
-  std::string public_url;
-  bool test_controls = false;
+    std::string cert_file;
+    std::string key_file;
+    // Origin logos are served from, e.g. "https://127.0.0.1:8443": the same
+    // origin as the API so the app's image policy admits it.
+    std::string public_url;
+    bool test_controls = false;
 };
 
 struct Context {
-  Store& store;
-  const ServerConfig& config;
-  Controls& controls;
+    Store& store;
+    const ServerConfig& config;
+    Controls& controls;
 };
 
 struct Caller {
-  Vendor vendor;
-  std::string token_digest;
+    Vendor vendor;
+    std::string token_digest;
 };
 
 // The signed-in vendor behind the request's bearer token.

@@ -12,12 +12,12 @@ namespace devcloud {
 using nlohmann::json;
 
 struct Reply {
-  int status = 200;
-  json body;
-  // When set, the whole reply body as JSON text already written; `body` is
-  // then unused. Large replies take this form so their records are never
-  // parsed into a tree only to be written out again.
-  std::optional<std::string> text;
+    int status = 200;
+    json body;
+    // When set, the whole reply body as JSON text already written; `body` is
+    // then unused. Large replies take this form so their records are never
+    // parsed into a tree only to be written out again.
+    std::optional<std::string> text;
 };
 
 Reply ok(json data, std::string message);

@@ -9,8 +9,8 @@ namespace devcloud {
 inline constexpr size_t kMaxLogoBytes = 2 * 1024 * 1024;
 
 struct ImageType {
-  std::string_view content_type;
-  std::string_view extension;
+    std::string_view content_type;
+    std::string_view extension;
 };
 
 bool is_accepted_logo_type(std::string_view content_type);

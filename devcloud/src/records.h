@@ -13,15 +13,15 @@ namespace devcloud {
 enum class FieldType { text, optional_text, integer, optional_integer, boolean };
 
 struct FieldRule {
-  std::string_view key;
-  FieldType type;
-  bool required;
+    std::string_view key;
+    FieldType type;
+    bool required;
 };
 
 struct RecordKind {
-  std::string_view key;          // array name in a change and in the snapshot
-  std::string_view entity_type;  // name in a delete operation; empty = never deleted
-  bool newest_first;             // the client puts new records first in this array
+    std::string_view key;          // array name in a change and in the snapshot
+    std::string_view entity_type;  // name in a delete operation; empty = never deleted
+    bool newest_first;             // the client puts new records first in this array
 };
 
 // In the order a change is applied: referenced records before their references.

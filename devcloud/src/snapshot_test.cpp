@@ -39,48 +39,48 @@ constexpr char kSecondChange[] = R"({"device_id":"snapshot-test",
 
 std::string tree_text(TestCloud& cloud, const std::string& email, const std::string& server_time,
                       const std::string& message) {
-  return cloud.store().transaction([&] {
-    const auto vendor = cloud.store().vendor_by_email(email);
-    return to_text(ok(build_snapshot(cloud.store(), *vendor, server_time), message).body);
-  });
+    return cloud.store().transaction([&] {
+        const auto vendor = cloud.store().vendor_by_email(email);
+        return to_text(ok(build_snapshot(cloud.store(), *vendor, server_time), message).body);
+    });
 }
 
 TEST(SnapshotText, RepliesAreWhatTheParsedSnapshotWritesOut) {
-  TestCloud cloud(false);
-  const auto ada = cloud.login();
-  const auto bo = cloud.login(kBoEmail, kBoPassword);
-  for (const char* body : {kTrickyChange, kSecondChange}) {
-    const auto pushed = cloud.send("POST", "/api/v1/sync", body, "application/json", ada);
-    ASSERT_EQ(pushed.status, 200) << pushed.text;
-  }
+    TestCloud cloud(false);
+    const auto ada = cloud.login();
+    const auto bo = cloud.login(kBoEmail, kBoPassword);
+    for (const char* body : {kTrickyChange, kSecondChange}) {
+        const auto pushed = cloud.send("POST", "/api/v1/sync", body, "application/json", ada);
+        ASSERT_EQ(pushed.status, 200) << pushed.text;
+    }
 
-  struct Case {
-    const char* what;
-    const std::string& token;
-    const char* email;
-    const char* route;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"records and branding", ada, kAdaEmail, "/api/v1/sync/pull", "Cloud data ready."},
-      {"records and branding, restore", ada, kAdaEmail, "/api/v1/restore/data", "Restore data ready."},
-      {"nothing stored yet", bo, kBoEmail, "/api/v1/sync/pull", "Cloud data ready."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const auto answer = cloud.get(c.route, c.token);
-    ASSERT_EQ(answer.status, 200) << answer.text;
-    const auto server_time = answer.body["data"]["server_time"].get<std::string>();
-    EXPECT_EQ(answer.text, tree_text(cloud, c.email, server_time, c.message));
-  }
+    struct Case {
+        const char* what;
+        const std::string& token;
+        const char* email;
+        const char* route;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"records and branding", ada, kAdaEmail, "/api/v1/sync/pull", "Cloud data ready."},
+        {"records and branding, restore", ada, kAdaEmail, "/api/v1/restore/data", "Restore data ready."},
+        {"nothing stored yet", bo, kBoEmail, "/api/v1/sync/pull", "Cloud data ready."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto answer = cloud.get(c.route, c.token);
+        ASSERT_EQ(answer.status, 200) << answer.text;
+        const auto server_time = answer.body["data"]["server_time"].get<std::string>();
+        EXPECT_EQ(answer.text, tree_text(cloud, c.email, server_time, c.message));
+    }
 
-  // The fixture reached the store as meant: the comparison above is not
-  // between two empty snapshots.
-  const auto data = cloud.get("/api/v1/sync/pull", ada).body["data"];
-  EXPECT_EQ(data["categories"].size(), 3u);
-  EXPECT_EQ(data["sales"][0]["local_id"], "S2");
-  EXPECT_EQ(data["products"][0]["big"], 18446744073709551615ULL);
-  EXPECT_EQ(data["branding"]["from_elsewhere"]["b"], 1.5);
+    // The fixture reached the store as meant: the comparison above is not
+    // between two empty snapshots.
+    const auto data = cloud.get("/api/v1/sync/pull", ada).body["data"];
+    EXPECT_EQ(data["categories"].size(), 3u);
+    EXPECT_EQ(data["sales"][0]["local_id"], "S2");
+    EXPECT_EQ(data["products"][0]["big"], 18446744073709551615ULL);
+    EXPECT_EQ(data["branding"]["from_elsewhere"]["b"], 1.5);
 }
 
 }  // namespace

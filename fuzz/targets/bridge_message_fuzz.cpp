@@ -23,12 +23,12 @@ namespace {
 
 using namespace stallwise;
 
-constexpr std::string_view kKeys[] = {"token", "vendorId", "cache",    "method", "path",
+constexpr std::string_view kKeys[] = {"token", "vendorId",      "cache",    "method", "path",
                                       "body",  "suggestedName", "contents", "url",    ""};
-constexpr std::string_view kOwnCommands[] = {
-    "device_identity", "credential_set", "credential_get",   "credential_delete",  "cache_read",
-    "cache_write",     "api_request",    "branding_logo_upload", "export_text_file", "export_binary_file",
-    "open_external_url"};
+constexpr std::string_view kOwnCommands[] = {"device_identity",    "credential_set",       "credential_get",
+                                             "credential_delete",  "cache_read",           "cache_write",
+                                             "api_request",        "branding_logo_upload", "export_text_file",
+                                             "export_binary_file", "open_external_url"};
 
 void require(bool condition) {
     if (!condition) std::abort();

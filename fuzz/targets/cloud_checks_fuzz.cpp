@@ -128,7 +128,8 @@ void check_link(std::string_view url) {
     const std::string host = browser_host(url.substr(0, url.find('\0')));
     // A non-ASCII or percent-encoded host is mapped (IDNA, decoding) before a
     // browser compares it; that mapping is not redone here.
-    if (std::any_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '%'; })) {
+    if (std::any_of(host.begin(), host.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '%'; })) {
         return;
     }
     // Empty: what the launcher gets is no https link at all (the NUL came
@@ -140,12 +141,16 @@ void check_request(std::string_view input) {
     const auto [call_text, reply] = split_line(input);
     Json payload = Json::parse(call_text, nullptr, /*allow_exceptions=*/false);
     if (payload.is_discarded()) return;
-    const int status = reply.size() >= 2 ? 100 + (static_cast<unsigned char>(reply[0]) * 256 + static_cast<unsigned char>(reply[1])) % 500 : 200;
+    const int status =
+        reply.size() >= 2
+            ? 100 + (static_cast<unsigned char>(reply[0]) * 256 + static_cast<unsigned char>(reply[1])) % 500
+            : 200;
     const bool fail = !reply.empty() && reply[0] == '!';
 
     platform::TestEnv t;
     t.api.base_url = std::string(kBaseUrl);
-    t.api.client = std::make_shared<ScriptedClient>(status, std::string(reply.size() >= 2 ? reply.substr(2) : ""), fail);
+    t.api.client =
+        std::make_shared<ScriptedClient>(status, std::string(reply.size() >= 2 ? reply.substr(2) : ""), fail);
     const auto outcome = api_request(t.env, payload);
     if (!outcome) {
         require(!outcome.error().empty());
@@ -171,10 +176,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 4) {
-        case 0: check_route(input); break;
-        case 1: check_link(input); break;
-        case 2: check_request(input); break;
-        default: check_pointer(input); break;
+    case 0:
+        check_route(input);
+        break;
+    case 1:
+        check_link(input);
+        break;
+    case 2:
+        check_request(input);
+        break;
+    default:
+        check_pointer(input);
+        break;
     }
     return 0;
 }

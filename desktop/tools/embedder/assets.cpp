@@ -32,9 +32,7 @@ bool ends_with_ci(std::string_view text, std::string_view suffix) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-char lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 // Case-insensitive search for a lower-case needle.
 std::size_t find_ci(std::string_view text, std::string_view needle, std::size_t from) {
@@ -154,17 +152,14 @@ std::vector<std::string> inline_script_hashes(std::string_view html) {
     return hashes;
 }
 
-bool is_html_page(std::string_view path) {
-    return ends_with_ci(path, ".html") || ends_with_ci(path, ".htm");
-}
+bool is_html_page(std::string_view path) { return ends_with_ci(path, ".html") || ends_with_ci(path, ".htm"); }
 
 Expected<std::string> brotli_compress(std::string_view bytes) {
     std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
     std::size_t out_size = out.size();
-    if (out.empty() ||
-        !BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
-                               reinterpret_cast<const std::uint8_t*>(bytes.data()), &out_size,
-                               reinterpret_cast<std::uint8_t*>(out.data())))
+    if (out.empty() || !BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                                              bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                              &out_size, reinterpret_cast<std::uint8_t*>(out.data())))
         return failure("Brotli compression failed");
     out.resize(out_size);
     return out;

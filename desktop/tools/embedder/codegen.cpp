@@ -11,9 +11,7 @@ constexpr std::string_view kBanner =
     "// Generated at build time by stallwise_embedder. Do not edit: change the\n"
     "// sources it was made from and rebuild.\n";
 
-const char* boolean(bool value) {
-    return value ? "true" : "false";
-}
+const char* boolean(bool value) { return value ? "true" : "false"; }
 
 void write_byte_array(std::ostringstream& out, std::string_view name, const std::uint8_t* bytes, std::size_t size) {
     out << "alignas(16) const std::uint8_t " << name << "[" << size << "] = {";
@@ -74,7 +72,8 @@ std::string generate_assets_source(const EmbeddedAssets& assets) {
     std::vector<std::pair<std::string, std::vector<std::string>>> pages;
     for (const AssetFile& file : assets.files)
         if (is_html_page(file.path)) pages.emplace_back(file.path, inline_script_hashes(file.bytes));
-    for (std::size_t i = 0; i < pages.size(); ++i) write_string_views(out, "kPageHashes" + std::to_string(i), pages[i].second);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        write_string_views(out, "kPageHashes" + std::to_string(i), pages[i].second);
     if (!pages.empty()) {
         out << "const PageScriptHashes kPageHashTable[] = {\n";
         for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -160,7 +159,8 @@ std::string generate_permissions_source(const PermissionTable& table) {
         std::size_t i = 0;
         for (const auto& [key, grants] : entries) {
             out << "const Grant " << name << "Grants" << i++ << "[] = {";
-            for (const ResolvedGrant& grant : grants) out << "{Origin::Local, " << cpp_string_literal(grant.window) << "}, ";
+            for (const ResolvedGrant& grant : grants)
+                out << "{Origin::Local, " << cpp_string_literal(grant.window) << "}, ";
             out << "};\n";
         }
         if (entries.empty()) return;

@@ -37,8 +37,7 @@ Expected<std::vector<std::uint8_t>> decode_png_rgba(std::string_view png, int si
 }  // namespace
 
 Expected<std::vector<std::uint8_t>> decode_ico_image_rgba(std::string_view ico, int size) {
-    if (ico.size() < 6 || read_le(ico, 0, 2) != 0 || read_le(ico, 2, 2) != 1)
-        return failure("not an ICO file");
+    if (ico.size() < 6 || read_le(ico, 0, 2) != 0 || read_le(ico, 2, 2) != 1) return failure("not an ICO file");
     const std::uint32_t count = read_le(ico, 4, 2);
     if (ico.size() < 6 + 16 * static_cast<std::size_t>(count)) return failure("ICO directory is truncated");
     for (std::uint32_t i = 0; i < count; ++i) {

@@ -18,7 +18,8 @@ namespace {
 
 using namespace stallwise::embedder;
 
-Expected<std::map<std::string, std::string>> parse_options(int argc, char** argv, std::initializer_list<const char*> names) {
+Expected<std::map<std::string, std::string>> parse_options(int argc, char** argv,
+                                                           std::initializer_list<const char*> names) {
     std::map<std::string, std::string> options;
     for (int i = 2; i < argc; i += 2) {
         const std::string name = argv[i];
@@ -93,7 +94,8 @@ Expected<void> run_context(int argc, char** argv) {
         for (const ResolvedGrant& grant : grants) {
             bool defined = false;
             for (const WindowSettings& window : config->windows) defined = defined || window.label == grant.window;
-            if (!defined) return failure("a capability names the window \"" + grant.window + "\", which is not configured");
+            if (!defined)
+                return failure("a capability names the window \"" + grant.window + "\", which is not configured");
         }
     if (auto written = write_if_changed((*options)["--out-context"], generate_context_source(*config)); !written)
         return written;

@@ -18,7 +18,7 @@ namespace stallwise::embedder {
 // of other manifests' sets).
 struct Manifest {
     std::string identifier;
-    std::vector<std::string> operations;  // snake_case names
+    std::vector<std::string> operations;   // snake_case names
     std::vector<std::string> default_set;  // "allow-…", "deny-…" or "<manifest>:<permission>"
 };
 

@@ -29,7 +29,8 @@ json capability(json permissions, json windows = json::array({"main"})) {
 TEST(EmbedderPermissions, DefaultSetsExpandThroughManifests) {
     auto table = resolve_permissions(fixture_manifests(), capability({"core:default", "window:deny-close"}));
     ASSERT_TRUE(table) << table.error();
-    EXPECT_EQ(table->known, (std::vector<std::string>{"app|version", "window|close", "window|set_title", "window|title"}));
+    EXPECT_EQ(table->known,
+              (std::vector<std::string>{"app|version", "window|close", "window|set_title", "window|title"}));
     ASSERT_EQ(table->allowed.size(), 2u);
     EXPECT_EQ(table->allowed.at("window|title"), std::vector<ResolvedGrant>{{"main"}});
     EXPECT_EQ(table->allowed.at("app|version"), std::vector<ResolvedGrant>{{"main"}});
@@ -55,7 +56,9 @@ TEST(EmbedderPermissions, ConfigurationMistakesAreErrors) {
         {capability({"loop:default"}), "includes itself"},
         {capability({"core:default"}, json::array({"main*"})), "not a plain label"},
         {capability({"core:default"}, json::array()), "names no window"},
-        {json::array({{{"windows", {"main"}}, {"local", true}, {"remote", {{"urls", {"https://x"}}}},
+        {json::array({{{"windows", {"main"}},
+                       {"local", true},
+                       {"remote", {{"urls", {"https://x"}}}},
                        {"permissions", {"core:default"}}}}),
          "remote origins are not supported"},
         {json::array({{{"windows", {"main"}}, {"permissions", {"core:default"}}}}), "only local capabilities"},
@@ -68,10 +71,10 @@ TEST(EmbedderPermissions, ConfigurationMistakesAreErrors) {
 }
 
 TEST(EmbedderPermissions, ManifestMistakesAreErrors) {
-    for (const char* text : {R"({"operations": []})", R"({"identifier": "Bad|Name"})",
-                             R"({"identifier": "w", "operations": ["set-title"]})",
-                             R"({"identifier": "w", "operations": ["a", "a"]})",
-                             R"({"identifier": "w", "default": "allow-a"})"})
+    for (const char* text :
+         {R"({"operations": []})", R"({"identifier": "Bad|Name"})",
+          R"({"identifier": "w", "operations": ["set-title"]})", R"({"identifier": "w", "operations": ["a", "a"]})",
+          R"({"identifier": "w", "default": "allow-a"})"})
         EXPECT_FALSE(parse_manifest(json::parse(text))) << text;
 }
 

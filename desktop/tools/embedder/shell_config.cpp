@@ -43,30 +43,22 @@ struct FixedSetting {
     bool value;
 };
 constexpr FixedSetting kFixedWindowSettings[] = {
-    {"create", true},
-    {"visible", true},
-    {"focus", true},
-    {"focusable", true},
-    {"maximized", false},
-    {"fullscreen", false},
-    {"shadow", true},
-    {"transparent", false},
-    {"alwaysOnBottom", false},
-    {"visibleOnAllWorkspaces", false},
-    {"skipTaskbar", false},
-    {"contentProtected", false},
-    {"dragDrop", false},
-    {"zoomHotkeys", false},
-    {"incognito", false},
-    {"javascript", true},
+    {"create", true},          {"visible", true},
+    {"focus", true},           {"focusable", true},
+    {"maximized", false},      {"fullscreen", false},
+    {"shadow", true},          {"transparent", false},
+    {"alwaysOnBottom", false}, {"visibleOnAllWorkspaces", false},
+    {"skipTaskbar", false},    {"contentProtected", false},
+    {"dragDrop", false},       {"zoomHotkeys", false},
+    {"incognito", false},      {"javascript", true},
     {"autofill", true},
 };
 
-#define STALLWISE_READ(target, object, key, type)      \
-    do {                                               \
-        auto value_ = member<type>(object, key);       \
-        if (!value_) return failure(value_.error());   \
-        target = *value_;                              \
+#define STALLWISE_READ(target, object, key, type)    \
+    do {                                             \
+        auto value_ = member<type>(object, key);     \
+        if (!value_) return failure(value_.error()); \
+        target = *value_;                            \
     } while (false)
 
 Expected<WindowSettings> parse_window(const json& object) {
@@ -139,7 +131,8 @@ bool is_valid_api_host(std::string_view host) {
 Expected<ShellConfig> parse_shell_config(std::string_view text, std::string_view api_host,
                                          std::string_view identifier) {
     if (!is_valid_api_host(api_host))
-        return failure("API host \"" + std::string(api_host) + "\" is not a host name or address with an optional port");
+        return failure("API host \"" + std::string(api_host) +
+                       "\" is not a host name or address with an optional port");
     if (identifier.empty()) return failure("the application identifier is empty");
     json root;
     try {

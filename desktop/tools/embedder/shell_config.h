@@ -42,7 +42,6 @@ bool is_valid_api_host(std::string_view host);
 
 // Parses the configuration text and puts the API host into the policy in
 // place of "${STALLWISE_API_HOST}".
-Expected<ShellConfig> parse_shell_config(std::string_view text, std::string_view api_host,
-                                         std::string_view identifier);
+Expected<ShellConfig> parse_shell_config(std::string_view text, std::string_view api_host, std::string_view identifier);
 
 }  // namespace stallwise::embedder

@@ -41,10 +41,22 @@ TEST(EmbedderShellConfig, ApiHostMustBeAPlainHostAndPort) {
         const char* host;
         bool valid;
     } cases[] = {
-        {"api.stallwise.app", true}, {"127.0.0.1:8443", true}, {"localhost", true}, {"[::1]:8443", true},
-        {"[::1]", true},             {"", false},              {"a b", false},      {"x; script-src *", false},
-        {"x:0", false},              {"x:65536", false},       {"x:", false},       {"https://x", false},
-        {"[::1", false},             {".x", false},            {"x'", false},       {"x:80:80", false},
+        {"api.stallwise.app", true},
+        {"127.0.0.1:8443", true},
+        {"localhost", true},
+        {"[::1]:8443", true},
+        {"[::1]", true},
+        {"", false},
+        {"a b", false},
+        {"x; script-src *", false},
+        {"x:0", false},
+        {"x:65536", false},
+        {"x:", false},
+        {"https://x", false},
+        {"[::1", false},
+        {".x", false},
+        {"x'", false},
+        {"x:80:80", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_valid_api_host(c.host), c.valid) << c.host;

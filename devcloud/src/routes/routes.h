@@ -8,11 +8,11 @@
 namespace devcloud {
 
 struct Route {
-  std::string_view method;
-  std::string_view path;
-  Handler handler;
-  bool prefix = false;     // `path` is a folder: the handler reads the rest
-  bool control = false;    // exists only with --test-controls
+    std::string_view method;
+    std::string_view path;
+    Handler handler;
+    bool prefix = false;   // `path` is a folder: the handler reads the rest
+    bool control = false;  // exists only with --test-controls
 };
 
 std::span<const Route> routes();

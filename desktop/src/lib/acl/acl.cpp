@@ -8,9 +8,7 @@ namespace stallwise::acl {
 
 namespace {
 
-std::string not_allowed(std::string_view command) {
-    return "Command " + std::string(command) + " not allowed by ACL";
-}
+std::string not_allowed(std::string_view command) { return "Command " + std::string(command) + " not allowed by ACL"; }
 
 // The grants of `key` in a table sorted by key; empty when absent.
 std::span<const Grant> grants_of(std::span<const OperationGrants> table, std::string_view key) {

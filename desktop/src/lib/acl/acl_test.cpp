@@ -11,9 +11,7 @@
 namespace stallwise::acl {
 namespace {
 
-std::string group_of(std::string_view key) {
-    return std::string(key.substr(0, key.find('|')));
-}
+std::string group_of(std::string_view key) { return std::string(key.substr(0, key.find('|'))); }
 
 bool is_allowed(std::string_view key) {
     return std::any_of(kAllowedOperations.begin(), kAllowedOperations.end(),
@@ -25,7 +23,7 @@ TEST(PermissionTable, CountsPerGroup) {
     for (std::string_view key : kKnownOperations) ++counts[group_of(key)].first;
     for (const OperationGrants& entry : kAllowedOperations) ++counts[group_of(entry.key)].second;
     const std::map<std::string, std::pair<int, int>> expected{
-        {"app", {15, 8}},      {"event", {4, 4}},  {"image", {5, 5}},     {"menu", {22, 22}},   {"path", {8, 8}},
+        {"app", {15, 8}},      {"event", {4, 4}},  {"image", {5, 5}},    {"menu", {22, 22}},   {"path", {8, 8}},
         {"resources", {1, 1}}, {"tray", {12, 12}}, {"webview", {18, 4}}, {"window", {78, 28}},
     };
     EXPECT_EQ(counts, expected);
@@ -48,8 +46,8 @@ TEST(PermissionTable, EveryGrantIsTheMainWindowsOwnContent) {
 
 TEST(PermissionTable, AllowedAndRefusedKeys) {
     for (const char* key : {"app|version", "app|shell_version", "app|name", "event|listen", "image|rgba", "menu|popup",
-                            "path|join", "resources|close", "tray|set_tooltip", "webview|webview_size",
-                            "window|title", "window|inner_size", "window|internal_toggle_maximize"})
+                            "path|join", "resources|close", "tray|set_tooltip", "webview|webview_size", "window|title",
+                            "window|inner_size", "window|internal_toggle_maximize"})
         EXPECT_TRUE(is_allowed(key)) << key;
     for (const char* key : {"app|hide", "app|default_window_icon", "app|set_theme", "webview|create_webview",
                             "webview|print", "webview|set_webview_zoom", "window|close", "window|create",

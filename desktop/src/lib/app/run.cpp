@@ -97,8 +97,8 @@ void run() {
     setup.runtime = runtime;
     setup.commands = [api, runtime]() -> const dispatch::CommandBodies& {
         auto* services = new platform::PlatformServices(platform::make_platform_services());
-        auto* env = new CommandEnv{*api, *services->app_data, *services->credentials, *services->dialogs,
-                                   *services->launcher};
+        auto* env =
+            new CommandEnv{*api, *services->app_data, *services->credentials, *services->dialogs, *services->launcher};
         // The shell asks for the commands before it starts WebKit: the cache
         // is read meanwhile, ready for the page's first cache_read.
         static const dispatch::CommandBodies bodies = [env, runtime] {

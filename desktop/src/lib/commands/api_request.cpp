@@ -51,7 +51,8 @@ bool is_allowed_route(std::string_view method, std::string_view path) {
 }
 
 Result<Json> send_api_request(const ApiState& api, const ApiCall& call) {
-    if (!ascii::is_http_token(call.method)) return fail(command_error("Unsupported HTTP method.", error_code::invalid_method));
+    if (!ascii::is_http_token(call.method))
+        return fail(command_error("Unsupported HTTP method.", error_code::invalid_method));
     if (!is_allowed_route(call.method, call.path)) {
         return fail(command_error("This Stallwise Cloud route is not allowed by the desktop client.",
                                   error_code::route_not_allowed));
@@ -86,7 +87,8 @@ TaskOutcome api_request(CommandEnv& env, const Json& payload) {
     if (!token) return tl::unexpected(token.error());
     auto body = ipc::arg_optional_value(payload, "body", kCommand);
     if (!body) return tl::unexpected(body.error());
-    return send_api_request(env.api, ApiCall{std::move(*method), std::move(*path), std::move(*token), std::move(*body)});
+    return send_api_request(env.api,
+                            ApiCall{std::move(*method), std::move(*path), std::move(*token), std::move(*body)});
 }
 
 }  // namespace stallwise

@@ -84,7 +84,8 @@ Result<Json> upload_branding_logo(ApiState& api, platform::FileDialogs& dialogs)
     // The size was checked above; the bound only stops a file that grew
     // since, or a device or pipe behind a logo-like name, from filling memory.
     auto bytes = platform::read_file_bounded(path, kMaxLogoBytes);
-    if (!bytes) return fail(bytes.error() == EFBIG ? too_large() : os_error(error_code::logo_read_failed, bytes.error()));
+    if (!bytes)
+        return fail(bytes.error() == EFBIG ? too_large() : os_error(error_code::logo_read_failed, bytes.error()));
 
     http::Request request;
     request.method = "POST";
@@ -105,8 +106,6 @@ Result<Json> upload_branding_logo(ApiState& api, platform::FileDialogs& dialogs)
     return Json(nullptr);
 }
 
-TaskOutcome branding_logo_upload(CommandEnv& env, const Json&) {
-    return upload_branding_logo(env.api, env.dialogs);
-}
+TaskOutcome branding_logo_upload(CommandEnv& env, const Json&) { return upload_branding_logo(env.api, env.dialogs); }
 
 }  // namespace stallwise

@@ -51,7 +51,8 @@ protected:
 };
 
 TEST_F(LogoUpload, CancellingResolvesNullAndSendsNothing) {
-    for (const std::optional<std::string>& session : {std::optional<std::string>("tok"), std::optional<std::string>()}) {
+    for (const std::optional<std::string>& session :
+         {std::optional<std::string>("tok"), std::optional<std::string>()}) {
         t.api.session = session;
         EXPECT_EQ(run(), Result<Json>(Json(nullptr)));
     }
@@ -78,7 +79,8 @@ TEST_F(LogoUpload, ChecksSizeThenTypeThenSessionBeforeSending) {
         const char* message;
     } cases[] = {
         {"big.png", kMaxLogoBytes + 1, "tok", "logo_too_large", std::nullopt, "Choose a logo smaller than 2 MB."},
-        {"big.gif", kMaxLogoBytes + 1, std::nullopt, "logo_too_large", std::nullopt, "Choose a logo smaller than 2 MB."},
+        {"big.gif", kMaxLogoBytes + 1, std::nullopt, "logo_too_large", std::nullopt,
+         "Choose a logo smaller than 2 MB."},
         {"logo", 10, "tok", "invalid_logo_type", std::nullopt, "Choose a PNG, JPG, or WebP logo."},
         {".png", 10, "tok", "invalid_logo_type", std::nullopt, "Choose a PNG, JPG, or WebP logo."},
         {"logo.gif", 10, "tok", "invalid_logo_type", std::nullopt, "Choose a PNG, JPG, or WebP logo."},
@@ -100,7 +102,8 @@ TEST_F(LogoUpload, ChecksSizeThenTypeThenSessionBeforeSending) {
 TEST_F(LogoUpload, UnreadableChoicesFailAsReadErrors) {
     auto missing = upload(t.home.root() / "nowhere" / "logo.png");
     ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error(), (CommandError{"logo_read_failed", "No such file or directory (os error 2)", std::nullopt}));
+    EXPECT_EQ(missing.error(),
+              (CommandError{"logo_read_failed", "No such file or directory (os error 2)", std::nullopt}));
 
     const auto folder = t.home.root() / "folder.png";
     std::filesystem::create_directories(folder);
@@ -132,7 +135,8 @@ TEST_F(LogoUpload, SendsTheFileAsTheLogoPart) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        cloud.reply({200, R"({"success":true,"data":{"logo_url":"https://cdn.example/)" + c.name.substr(0, 1) + "\"}}"});
+        cloud.reply(
+            {200, R"({"success":true,"data":{"logo_url":"https://cdn.example/)" + c.name.substr(0, 1) + "\"}}"});
         auto result = upload(write_file(c.name, c.bytes));
         ASSERT_TRUE(result.has_value()) << result.error().to_json();
         EXPECT_EQ(*result, Json("https://cdn.example/" + c.name.substr(0, 1)));
@@ -163,11 +167,17 @@ TEST_F(LogoUpload, ReadsTheReplyByTheCloudRule) {
         {{200, R"({"success":true,"data":{}})"}, Json(nullptr), "", ""},
         {{200, R"({"success":true,"data":{"logo_url":5}})"}, Json(nullptr), "", ""},
         {{201, R"(["https://cdn.example/x.png"])"}, Json(nullptr), "", ""},
-        {{413, R"({"message":"That file is too big for us."})"}, std::nullopt, "logo_upload_failed",
+        {{413, R"({"message":"That file is too big for us."})"},
+         std::nullopt,
+         "logo_upload_failed",
          "That file is too big for us."},
-        {{200, R"({"success":false,"errors":{"code":["logo_rejected"]}})"}, std::nullopt, "logo_upload_failed",
+        {{200, R"({"success":false,"errors":{"code":["logo_rejected"]}})"},
+         std::nullopt,
+         "logo_upload_failed",
          "Stallwise could not upload this logo."},
-        {{500, R"({"success":true,"message":7})"}, std::nullopt, "logo_upload_failed",
+        {{500, R"({"success":true,"message":7})"},
+         std::nullopt,
+         "logo_upload_failed",
          "Stallwise could not upload this logo."},
     };
     const auto file = write_file("logo.png", "png");

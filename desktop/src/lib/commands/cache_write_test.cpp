@@ -83,8 +83,7 @@ TEST(CacheWrite, FailuresKeepThePreviousDocument) {
         {"folder named like the temporary file", "stallwise-cache.tmp", Json::object(), "cache_write_failed",
          "Is a directory (os error 21)"},
         {"nesting too deep", nullptr, deep, "cache_encode_failed", "recursion limit exceeded"},
-        {"string not UTF-8", nullptr, Json{{"name", "ok\xC3"}}, "cache_encode_failed",
-         "invalid UTF-8 byte at index 2"},
+        {"string not UTF-8", nullptr, Json{{"name", "ok\xC3"}}, "cache_encode_failed", "invalid UTF-8 byte at index 2"},
         {"key not UTF-8", nullptr, Json{{"\xFF", 1}}, "cache_encode_failed", "invalid UTF-8 byte at index 0"},
     };
     for (const auto& c : cases) {
@@ -296,8 +295,8 @@ TEST(CacheWriteText, SameFileAndErrorsAsTheTree) {
 TEST(CacheWriteText, DeclinesWhatTheTreeMustDecide) {
     platform::TestEnv t;
     for (const std::string& text : {std::string(R"({"a":1,"a":2})"), std::string("[1e400]"), std::string("[1,"),
-                                   std::string("[12345678901234567890]"), std::string(600, '[') + std::string(600, ']'),
-                                   std::string("[\"\xFF\"]")}) {
+                                    std::string("[12345678901234567890]"),
+                                    std::string(600, '[') + std::string(600, ']'), std::string("[\"\xFF\"]")}) {
         EXPECT_FALSE(cache_write_text(t.env, text).has_value()) << text.substr(0, 30);
     }
     EXPECT_FALSE(std::filesystem::exists(t.folder()));

@@ -48,8 +48,8 @@ TEST_F(CredentialTest, BlankTokenOrVendorChangesNothing) {
     const struct {
         const char* token;
         const char* vendor;
-    } cases[] = {{"", "v"}, {"  \n", "v"}, {"tok", ""}, {"tok", " \t "}, {"\xC2\xA0\xE2\x80\x83", "v"},
-                 {"tok", "\xE3\x80\x80"}};
+    } cases[] = {
+        {"", "v"}, {"  \n", "v"}, {"tok", ""}, {"tok", " \t "}, {"\xC2\xA0\xE2\x80\x83", "v"}, {"tok", "\xE3\x80\x80"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "token '" << c.token << "' vendor '" << c.vendor << "'");
         EXPECT_EQ(credential_set(t.env, c.token, c.vendor).error(),

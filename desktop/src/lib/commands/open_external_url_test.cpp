@@ -25,8 +25,8 @@ TEST(ExternalUrl, OnlyHttpsLinksToTheTwoTrustedHostsWhateverTheLocale) {
         {"HTTPS://StallWise.APP:8443/a?b=c#d", Verdict::allowed},
         {"  \t https://stallwise.app/\n", Verdict::allowed},
         {"https://user:pass@stallwise.app/", Verdict::allowed},
-        {"https://\xEF\xBC\xB3tallwise.app/", Verdict::allowed},  // full-width S maps to ASCII
-        {"https://evil.example@stallwise.app/", Verdict::allowed},  // user name only; the host is trusted
+        {"https://\xEF\xBC\xB3tallwise.app/", Verdict::allowed},      // full-width S maps to ASCII
+        {"https://evil.example@stallwise.app/", Verdict::allowed},    // user name only; the host is trusted
         {"https://a@evil.example@stallwise.app/", Verdict::allowed},  // the last "@" ends the user info
         {"https:stallwise.app", Verdict::allowed},
         {"https:////stallwise.app", Verdict::allowed},
@@ -45,7 +45,9 @@ TEST(ExternalUrl, OnlyHttpsLinksToTheTwoTrustedHostsWhateverTheLocale) {
         {"https:///evil.example\\@stallwise.app/", Verdict::refused},
         {"https://evil.example#@stallwise.app", Verdict::refused},
         {"https://wwww.stallwise.app/", Verdict::refused},
-        {"https://b\xC3\xBC" "cher.stallwise.app/", Verdict::refused},
+        {"https://b\xC3\xBC"
+         "cher.stallwise.app/",
+         Verdict::refused},
         {"https://127.0.0.1/", Verdict::refused},
         {"https://[::1]/", Verdict::refused},
         {"javascript:alert(document.cookie)//https://stallwise.app", Verdict::refused},
@@ -82,12 +84,13 @@ TEST(ExternalUrl, OnlyHttpsLinksToTheTwoTrustedHostsWhateverTheLocale) {
                 break;
             case Verdict::invalid:
                 ASSERT_FALSE(result.has_value());
-                EXPECT_EQ(result.error(), (CommandError{"invalid_external_url", "This link is not valid.", std::nullopt}));
+                EXPECT_EQ(result.error(),
+                          (CommandError{"invalid_external_url", "This link is not valid.", std::nullopt}));
                 break;
             case Verdict::refused:
                 ASSERT_FALSE(result.has_value());
-                EXPECT_EQ(result.error(),
-                          (CommandError{"external_url_not_allowed", "Stallwise only opens trusted website links.", std::nullopt}));
+                EXPECT_EQ(result.error(), (CommandError{"external_url_not_allowed",
+                                                        "Stallwise only opens trusted website links.", std::nullopt}));
                 break;
             }
         }

@@ -32,8 +32,8 @@ std::string read_file(const fs::path& file) {
 std::string decompress(const AssetEntry& entry) {
     std::string out(entry.size, '\0');
     std::size_t size = out.size();
-    const auto result = BrotliDecoderDecompress(entry.brotli_size, entry.brotli, &size,
-                                                reinterpret_cast<std::uint8_t*>(out.data()));
+    const auto result =
+        BrotliDecoderDecompress(entry.brotli_size, entry.brotli, &size, reinterpret_cast<std::uint8_t*>(out.data()));
     EXPECT_EQ(result, BROTLI_DECODER_RESULT_SUCCESS) << entry.path;
     EXPECT_EQ(size, entry.size) << entry.path;
     return out;
@@ -92,8 +92,7 @@ TEST(EmbeddedAssets, WindowIconIsThe32PixelIconInStraightRgba) {
     const int stride = gdk_pixbuf_get_rowstride(png);
     for (int y = 0; y < kWindowIconSize; ++y)
         for (int x = 0; x < kWindowIconSize * 4; ++x)
-            ASSERT_EQ(kWindowIconRgba[static_cast<std::size_t>(y * kWindowIconSize * 4 + x)],
-                      pixels[y * stride + x])
+            ASSERT_EQ(kWindowIconRgba[static_cast<std::size_t>(y * kWindowIconSize * 4 + x)], pixels[y * stride + x])
                 << "row " << y << " byte " << x;
     g_object_unref(png);
 }
@@ -118,9 +117,9 @@ TEST(AppContext, ConfigurationAsCompiledIn) {
     EXPECT_EQ(main->title, "Stallwise");
     EXPECT_EQ(std::vector<int>({main->width, main->height, main->min_width, main->min_height}),
               std::vector<int>({1440, 900, 960, 680}));
-    EXPECT_EQ(std::vector<int>({main->background.red, main->background.green, main->background.blue,
-                                main->background.alpha}),
-              std::vector<int>({9, 9, 15, 255}));
+    EXPECT_EQ(
+        std::vector<int>({main->background.red, main->background.green, main->background.blue, main->background.alpha}),
+        std::vector<int>({9, 9, 15, 255}));
     EXPECT_TRUE(main->center);
     EXPECT_EQ(kBundleIcons.size(), 4u);
 }

@@ -49,8 +49,8 @@ private:
     std::size_t m_max_depth;
     std::size_t m_pos = 0;
     std::string m_out;
-    std::vector<Member> m_members;    // a stack: each object's members above its parent's
-    std::deque<std::string> m_keys;   // decoded keys that had escapes
+    std::vector<Member> m_members;   // a stack: each object's members above its parent's
+    std::deque<std::string> m_keys;  // decoded keys that had escapes
     std::string m_scratch;
     bool m_last_escaped = false;  // whether the last string read had escapes
 
@@ -75,18 +75,24 @@ private:
     bool value(std::size_t depth) {
         if (at_end()) return false;
         switch (peek()) {
-        case '{': return object(depth + 1);
-        case '[': return array(depth + 1);
+        case '{':
+            return object(depth + 1);
+        case '[':
+            return array(depth + 1);
         case '"': {
             std::string_view decoded;
             if (!string(decoded)) return false;
             put_string(decoded);
             return true;
         }
-        case 't': return literal("true");
-        case 'f': return literal("false");
-        case 'n': return literal("null");
-        default: return number();
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default:
+            return number();
         }
     }
 
@@ -292,14 +298,30 @@ private:
             }
             if (++i >= raw.size()) return false;
             switch (raw[i]) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 unsigned code = 0;
                 if (!hex4(raw, i + 1, code)) return false;
@@ -315,7 +337,8 @@ private:
                 put_utf8(out, code);
                 break;
             }
-            default: return false;
+            default:
+                return false;
             }
         }
         return true;
@@ -375,12 +398,19 @@ std::optional<std::size_t> first_nesting_past(std::string_view text, std::size_t
     std::size_t depth = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         switch (const char c = text[i]) {
-        case ' ': case '\t': case '\n': case '\r': case ',': case ':':
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+        case ',':
+        case ':':
             continue;
-        case ']': case '}':
+        case ']':
+        case '}':
             if (depth > 0) --depth;
             continue;
-        case '[': case '{':
+        case '[':
+        case '{':
             if (depth >= limit) return i;
             ++depth;
             continue;

@@ -91,21 +91,26 @@ TEST(CanonicalJsonText, LeavesEverythingUnusualToTheTreePath) {
 TEST(CanonicalJsonText, RandomDocumentsMatchTheTreePath) {
     std::mt19937 random(20261212);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    const std::string pieces[] = {"a", "Z", "_id", "é", "\\n", "\\\"", "\\u00e9", "\\ud83d\\ude00", "😀", " ", "\\/", "0"};
+    const std::string pieces[] = {"a", "Z", "_id", "é", "\\n", "\\\"", "\\u00e9", "\\ud83d\\ude00",
+                                  "😀", " ", "\\/", "0"};
     const auto string_text = [&] {
         std::string s = "\"";
         for (int i = pick(5); i > 0; --i) s += pieces[pick(12)];
         return s + "\"";
     };
-    const std::string numbers[] = {"0", "-1", "42", "1.25", "-3.5e-3", "1e+22", "100.000", "9007199254740993",
+    const std::string numbers[] = {"0",   "-1", "42", "1.25", "-3.5e-3", "1e+22", "100.000", "9007199254740993",
                                    "0.1", "2E3"};
     std::function<std::string(int)> value = [&](int depth) -> std::string {
         const int kind = depth > 3 ? pick(4) : pick(6);
         switch (kind) {
-        case 0: return string_text();
-        case 1: return numbers[pick(10)];
-        case 2: return pick(2) ? "true" : "null";
-        case 3: return "false";
+        case 0:
+            return string_text();
+        case 1:
+            return numbers[pick(10)];
+        case 2:
+            return pick(2) ? "true" : "null";
+        case 3:
+            return "false";
         case 4: {
             std::string s = "[";
             for (int i = pick(4); i > 0; --i) s += value(depth + 1) + (i > 1 ? " , " : "");

@@ -72,13 +72,27 @@ void append_json_string(std::string& out, std::string_view text) {
     out += '"';
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -94,7 +108,7 @@ void append_json_string(std::string& out, std::string_view text) {
 
 std::string js_number_text(double value) {
     if (std::isnan(value) || std::isinf(value)) return "null";  // as JSON.stringify
-    if (value == 0) return "0";                                  // -0 too
+    if (value == 0) return "0";                                 // -0 too
 
     // Shortest round-trip digits in scientific form: d[.ddd]e±x.
     char buf[64];

@@ -12,8 +12,6 @@ namespace stallwise {
 template <typename T>
 using Result = tl::expected<T, CommandError>;
 
-inline tl::unexpected<CommandError> fail(CommandError error) {
-    return tl::unexpected<CommandError>(std::move(error));
-}
+inline tl::unexpected<CommandError> fail(CommandError error) { return tl::unexpected<CommandError>(std::move(error)); }
 
 }  // namespace stallwise

@@ -27,8 +27,8 @@ void store(const platform::TestEnv& t, std::string_view text) {
 
 Answer read_call(const CommandBodies& bodies, runtime::TaskRuntime& runtime) {
     std::optional<Answer> answer;
-    EXPECT_TRUE(dispatch_command({"cache_read", Json::object(), [&answer](Answer a) { answer = std::move(a); }},
-                                 bodies, runtime));
+    EXPECT_TRUE(dispatch_command({"cache_read", Json::object(), [&answer](Answer a) { answer = std::move(a); }}, bodies,
+                                 runtime));
     return answer.value();
 }
 

@@ -172,9 +172,8 @@ bool dispatch_command(Invocation call, const CommandBodies& bodies, runtime::Tas
         const auto* body = &(bodies.*command.body);
         runtime.spawn([body, &runtime, payload = std::move(call.payload), reply = std::move(call.reply)]() mutable {
             Answer answer = to_answer((*body)(payload));
-            runtime.to_main([reply = std::move(reply), answer = std::move(answer)]() mutable {
-                reply(std::move(answer));
-            });
+            runtime.to_main(
+                [reply = std::move(reply), answer = std::move(answer)]() mutable { reply(std::move(answer)); });
         });
         return true;
     }

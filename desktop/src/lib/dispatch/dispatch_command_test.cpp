@@ -21,15 +21,30 @@ struct Recorder {
     CommandBodies bodies() {
         CommandBodies b;
         auto note = [this](std::string what) { ran.push_back(std::move(what)); };
-        b.device_identity = [note] { note("device_identity"); return Result<Json>(Json("windows-x")); };
-        b.cache_read = [note] { note("cache_read"); return Result<Json>(Json(nullptr)); };
-        b.cache_write = [note](const Json& cache) { note("cache_write " + to_json_text(cache)); return Result<Json>(Json(nullptr)); };
+        b.device_identity = [note] {
+            note("device_identity");
+            return Result<Json>(Json("windows-x"));
+        };
+        b.cache_read = [note] {
+            note("cache_read");
+            return Result<Json>(Json(nullptr));
+        };
+        b.cache_write = [note](const Json& cache) {
+            note("cache_write " + to_json_text(cache));
+            return Result<Json>(Json(nullptr));
+        };
         b.credential_set = [note](const std::string& token, const std::string& vendor) {
             note("credential_set " + token + " " + vendor);
             return Result<Json>(Json(nullptr));
         };
-        b.credential_get = [note] { note("credential_get"); return Result<Json>(fail(command_error("No \"store\"\nhere.", error_code::credential_store_unavailable))); };
-        b.credential_delete = [note] { note("credential_delete"); return Result<Json>(Json(nullptr)); };
+        b.credential_get = [note] {
+            note("credential_get");
+            return Result<Json>(fail(command_error("No \"store\"\nhere.", error_code::credential_store_unavailable)));
+        };
+        b.credential_delete = [note] {
+            note("credential_delete");
+            return Result<Json>(Json(nullptr));
+        };
         b.export_text_file = [note](const std::string& name, const std::string& contents) {
             note("export_text_file " + name + " " + contents);
             return Result<Json>(Json("/tmp/" + name));
@@ -38,7 +53,10 @@ struct Recorder {
             note("export_binary_file " + name + " " + std::to_string(contents.size()));
             return Result<Json>(Json(nullptr));
         };
-        b.open_external_url = [note](const std::string& url) { note("open_external_url " + url); return Result<Json>(Json(nullptr)); };
+        b.open_external_url = [note](const std::string& url) {
+            note("open_external_url " + url);
+            return Result<Json>(Json(nullptr));
+        };
         b.api_request = [note](const Json& payload) -> TaskOutcome {
             note("api_request");
             if (!payload.contains("method")) return tl::unexpected(std::string("invalid args `method`"));
@@ -70,8 +88,17 @@ TEST(DispatchCommand, UnknownNamesAreLeftToTheShell) {
     Recorder recorder;
     const auto bodies = recorder.bodies();
     ManualRuntime runtime;
-    const std::string names[] = {"nope", "Cache_read", "CACHE_READ", "cache_read ", " cache_read", "cacheRead",
-                             "cache-read", "apiRequest", "", "shell:app|version", std::string("cache_read\0", 11)};
+    const std::string names[] = {"nope",
+                                 "Cache_read",
+                                 "CACHE_READ",
+                                 "cache_read ",
+                                 " cache_read",
+                                 "cacheRead",
+                                 "cache-read",
+                                 "apiRequest",
+                                 "",
+                                 "shell:app|version",
+                                 std::string("cache_read\0", 11)};
     for (const auto& name : names) {
         const auto out = call(bodies, runtime, name, "{}");
         EXPECT_FALSE(out.handled) << name;
@@ -97,10 +124,13 @@ TEST(DispatchCommand, SynchronousCommandsAnswerAtOnce) {
         {"cache_write", R"({"cache":{"z":1,"a":2}})", "null", R"(cache_write {"a":2,"z":1})"},
         {"credential_set", R"({"vendorId":"v1","token":"t1"})", "null", "credential_set t1 v1"},
         {"credential_get", "{}",
-         tl::unexpected(std::string(R"({"code":"credential_store_unavailable","message":"No \"store\"\nhere.","status":null})")),
+         tl::unexpected(
+             std::string(R"({"code":"credential_store_unavailable","message":"No \"store\"\nhere.","status":null})")),
          "credential_get"},
-        {"export_text_file", R"({"suggestedName":"a.csv","contents":"x,y"})", "\"/tmp/a.csv\"", "export_text_file a.csv x,y"},
-        {"export_binary_file", R"({"suggestedName":"r.pdf","contents":[0,255,37]})", "null", "export_binary_file r.pdf 3"},
+        {"export_text_file", R"({"suggestedName":"a.csv","contents":"x,y"})", "\"/tmp/a.csv\"",
+         "export_text_file a.csv x,y"},
+        {"export_binary_file", R"({"suggestedName":"r.pdf","contents":[0,255,37]})", "null",
+         "export_binary_file r.pdf 3"},
         {"open_external_url", R"({"url":"https://stallwise.app"})", "null", "open_external_url https://stallwise.app"},
     };
     for (const auto& c : cases) {
@@ -175,9 +205,11 @@ TEST(DispatchCommand, TasksRunOnTheRuntimeAndReplyFromTheMainLoop) {
     EXPECT_EQ(answer.value(), Answer(R"({"success":true})"));
 
     // The task's own refusal of an argument and a command error.
-    EXPECT_EQ(call(bodies, runtime, "api_request", "{}").answer.value(), Answer(tl::unexpected(std::string("invalid args `method`"))));
-    EXPECT_EQ(call(bodies, runtime, "branding_logo_upload", "{}").answer.value(),
-              Answer(tl::unexpected(std::string(R"({"code":"logo_too_large","message":"Logo too big.","status":413})"))));
+    EXPECT_EQ(call(bodies, runtime, "api_request", "{}").answer.value(),
+              Answer(tl::unexpected(std::string("invalid args `method`"))));
+    EXPECT_EQ(
+        call(bodies, runtime, "branding_logo_upload", "{}").answer.value(),
+        Answer(tl::unexpected(std::string(R"({"code":"logo_too_large","message":"Logo too big.","status":413})"))));
 }
 
 ipc::RawArgument raw(std::string key, std::string text) {
@@ -208,11 +240,12 @@ TEST(DispatchCommand, ArgumentPostedAsText) {
         return Result<Json>(fail(command_error("Disk full.", error_code::cache_write_failed)));
     };
     EXPECT_TRUE(dispatch_command({"cache_write", Json::object(), send, raw("cache", R"({"v":2})")}, bodies, runtime));
-    EXPECT_EQ(answer.value(), Answer(tl::unexpected(command_error("Disk full.", error_code::cache_write_failed).to_json())));
+    EXPECT_EQ(answer.value(),
+              Answer(tl::unexpected(command_error("Disk full.", error_code::cache_write_failed).to_json())));
     EXPECT_EQ(recorder.ran.size(), 1u);
 
-    EXPECT_TRUE(dispatch_command({"cache_write", Json::object(), send, raw("cache", R"(["declined"])")}, bodies,
-                                 runtime));
+    EXPECT_TRUE(
+        dispatch_command({"cache_write", Json::object(), send, raw("cache", R"(["declined"])")}, bodies, runtime));
     EXPECT_EQ(answer.value(), Answer("null"));
     EXPECT_EQ(recorder.ran.back(), R"(cache_write ["declined"])");
     EXPECT_EQ(offered, (std::vector<std::string>{R"({"v":2})", R"(["declined"])"}));

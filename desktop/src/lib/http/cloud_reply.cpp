@@ -21,9 +21,9 @@ Result<Json> parse_body(const std::string& body, int status) {
     try {
         Json value = Json::parse(body, guard);
         if (too_deep) {
-            return fail(command_error_from_string("error decoding response body: nested deeper than " +
-                                                      std::to_string(kMaxDepth) + " levels",
-                                                  error_code::invalid_cloud_response, status));
+            return fail(command_error_from_string(
+                "error decoding response body: nested deeper than " + std::to_string(kMaxDepth) + " levels",
+                error_code::invalid_cloud_response, status));
         }
         return value;
     } catch (const Json::exception& error) {
@@ -33,8 +33,8 @@ Result<Json> parse_body(const std::string& body, int status) {
             const auto end = text.find("] ");
             if (end != std::string::npos) text.erase(0, end + 2);
         }
-        return fail(command_error_from_string("error decoding response body: " + text, error_code::invalid_cloud_response,
-                                              status));
+        return fail(command_error_from_string("error decoding response body: " + text,
+                                              error_code::invalid_cloud_response, status));
     }
 }
 

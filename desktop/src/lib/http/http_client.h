@@ -14,7 +14,7 @@ namespace stallwise::http {
 
 // One file part of a multipart form.
 struct FormFile {
-    std::string field;         // part name, e.g. "logo"
+    std::string field;  // part name, e.g. "logo"
     std::string file_name;
     std::string content_type;  // e.g. "image/png"
     std::string bytes;

@@ -143,8 +143,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 
 class CurlHttpClient final : public HttpClient {
 public:
-    CurlHttpClient(ClientSettings settings, CURLSH* share)
-        : m_settings(std::move(settings)), m_share(share) {
+    CurlHttpClient(ClientSettings settings, CURLSH* share) : m_settings(std::move(settings)), m_share(share) {
         m_ca_pem.assign(builtin_root_certificates());
         m_ca_pem += '\n';
         m_ca_pem += m_settings.extra_ca_pem;
@@ -194,8 +193,8 @@ private:
         if (m_idle.size() < kIdleHandles) m_idle.push_back(std::move(handle));
     }
 
-    tl::expected<void, Failure> configure(CURL* handle, const Request& request, Exchange& exchange,
-                                          char* error_buffer, HeaderList& headers, Mime& mime);
+    tl::expected<void, Failure> configure(CURL* handle, const Request& request, Exchange& exchange, char* error_buffer,
+                                          HeaderList& headers, Mime& mime);
 
     ClientSettings m_settings;
     std::string m_ca_pem;
@@ -205,9 +204,8 @@ private:
     std::vector<Easy> m_idle;
 };
 
-tl::expected<void, Failure> CurlHttpClient::configure(CURL* handle, const Request& request,
-                                                      Exchange& exchange, char* error_buffer,
-                                                      HeaderList& headers, Mime& mime) {
+tl::expected<void, Failure> CurlHttpClient::configure(CURL* handle, const Request& request, Exchange& exchange,
+                                                      char* error_buffer, HeaderList& headers, Mime& mime) {
     CURLcode code = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
         if (code == CURLE_OK) code = curl_easy_setopt(handle, option, value);
@@ -304,7 +302,8 @@ tl::expected<Response, Failure> CurlHttpClient::send(const Request& request) {
     if (!ascii::is_http_token(request.method)) return not_built("the request method is not a valid token");
     for (const auto& [name, value] : request.headers) {
         if (!ascii::is_http_token(name)) return not_built("a request header name is not a valid token");
-        if (!is_header_value(value)) return not_built("the value of the request header " + name + " holds a control character");
+        if (!is_header_value(value))
+            return not_built("the value of the request header " + name + " holds a control character");
     }
     if (request.body && request.form_file) return not_built("a request has either a body or a form");
 

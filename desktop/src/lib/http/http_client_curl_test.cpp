@@ -51,11 +51,11 @@ protected:
 
 TEST_F(HttpClientCurl, RefusesPlainHttpAndRedirectsToIt) {
     LocalHttpServer plain;
-    plain.on("GET", "/hit", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+    plain.on("GET", "/hit",
+             [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
     plain.start();
-    https.on("GET", "/to-http", [&plain](const httplib::Request&, httplib::Response& res) {
-        res.set_redirect(plain.origin() + "/hit");
-    });
+    https.on("GET", "/to-http",
+             [&plain](const httplib::Request&, httplib::Response& res) { res.set_redirect(plain.origin() + "/hit"); });
     https.start();
 
     auto direct = client()->send(get(plain.origin() + "/hit"));
@@ -73,9 +73,8 @@ TEST_F(HttpClientCurl, RefusesPlainHttpAndRedirectsToIt) {
 TEST_F(HttpClientCurl, FollowsTwoRedirectsAndRefusesAThird) {
     for (int hop = 1; hop <= 3; ++hop) {
         const std::string next = hop == 1 ? "/ok" : "/r" + std::to_string(hop - 1);
-        https.on("GET", "/r" + std::to_string(hop), [next](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect(next);
-        });
+        https.on("GET", "/r" + std::to_string(hop),
+                 [next](const httplib::Request&, httplib::Response& res) { res.set_redirect(next); });
     }
     https.start();
     auto http = client();
@@ -174,16 +173,21 @@ TEST_F(HttpClientCurl, SendsExactlyTheGivenRequest) {
         res.set_content("{}", "application/json");
     });
     for (const char* method : {"GET", "POST", "PUT"}) {
-        https.on(method, "/echo", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+        https.on(method, "/echo",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
     }
     https.start();
     auto http = client();
     ASSERT_TRUE(http->send(get(https.origin() + "/cookie")));
 
     Request empty_post{"POST", https.origin() + "/echo", {{"Accept", "application/json"}}, std::nullopt, std::nullopt};
-    Request json_get{"GET", https.origin() + "/echo", {{"Content-Type", "application/json"}}, "{\"a\":1}", std::nullopt};
+    Request json_get{
+        "GET", https.origin() + "/echo", {{"Content-Type", "application/json"}}, "{\"a\":1}", std::nullopt};
     Request plain_put{"PUT", https.origin() + "/echo", {}, "raw", std::nullopt};
-    Request form{"POST", https.origin() + "/echo", {}, std::nullopt,
+    Request form{"POST",
+                 https.origin() + "/echo",
+                 {},
+                 std::nullopt,
                  FormFile{"logo", "shop.png", "image/png", std::string("\x89PNG\0\x01", 6)}};
     for (const Request* request : {&empty_post, &json_get, &plain_put, &form}) {
         auto reply = http->send(*request);
@@ -224,7 +228,8 @@ TEST_F(HttpClientCurl, SendsExactlyTheGivenRequest) {
 TEST_F(HttpClientCurl, RefusesUnsafeHeadersWithoutSendingAnything) {
     https.start();
     auto http = client();
-    for (const std::string& value : {std::string("Bearer a\r\nX-Evil: 1"), std::string("Bearer a\nb"), std::string("Bearer \0", 8), std::string("a\x7f")}) {
+    for (const std::string& value : {std::string("Bearer a\r\nX-Evil: 1"), std::string("Bearer a\nb"),
+                                     std::string("Bearer \0", 8), std::string("a\x7f")}) {
         Request request = get(https.origin() + "/ok");
         request.headers = {{"Authorization", value}};
         auto refused = http->send(request);

@@ -24,15 +24,23 @@ std::string missing(std::string_view key, std::string_view command) {
 // The JSON reader's description of a value it did not expect.
 std::string unexpected_text(const Json& value) {
     switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "integer `" + to_json_text(value) + "`";
-    case Json::value_t::number_float: return "floating point `" + to_json_text(value) + "`";
-    case Json::value_t::string: return "string " + to_json_text(value);
-    case Json::value_t::array: return "sequence";
-    case Json::value_t::object: return "map";
-    default: return "value";
+    case Json::value_t::number_unsigned:
+        return "integer `" + to_json_text(value) + "`";
+    case Json::value_t::number_float:
+        return "floating point `" + to_json_text(value) + "`";
+    case Json::value_t::string:
+        return "string " + to_json_text(value);
+    case Json::value_t::array:
+        return "sequence";
+    case Json::value_t::object:
+        return "map";
+    default:
+        return "value";
     }
 }
 
@@ -76,8 +84,7 @@ Extracted<std::optional<Json>> arg_optional_value(const Json& payload, std::stri
     return std::optional<Json>(*value);
 }
 
-Extracted<std::vector<std::uint8_t>> arg_bytes(const Json& payload, std::string_view key,
-                                               std::string_view command) {
+Extracted<std::vector<std::uint8_t>> arg_bytes(const Json& payload, std::string_view key, std::string_view command) {
     const Json* value = find(payload, key);
     if (!value) return tl::unexpected(missing(key, command));
     if (!value->is_array()) return tl::unexpected(refusal(key, command, invalid_type(*value, "a sequence")));

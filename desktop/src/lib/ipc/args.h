@@ -29,11 +29,9 @@ Extracted<std::optional<std::string>> arg_optional_text(const Json& payload, std
 // Any JSON value, null included; the key itself is required.
 Extracted<Json> arg_value(const Json& payload, std::string_view key, std::string_view command);
 // Optional JSON value: absent and null both mean no value.
-Extracted<std::optional<Json>> arg_optional_value(const Json& payload, std::string_view key,
-                                                  std::string_view command);
+Extracted<std::optional<Json>> arg_optional_value(const Json& payload, std::string_view key, std::string_view command);
 // An array whose elements are all integers from 0 to 255.
-Extracted<std::vector<std::uint8_t>> arg_bytes(const Json& payload, std::string_view key,
-                                               std::string_view command);
+Extracted<std::vector<std::uint8_t>> arg_bytes(const Json& payload, std::string_view key, std::string_view command);
 
 // "Command <name> not found".
 std::string command_not_found(std::string_view command);

@@ -31,8 +31,7 @@ private:
 // A fixed answer, for unit tests: a folder, or the failure text.
 class FixedAppDataDir final : public AppDataDir {
 public:
-    explicit FixedAppDataDir(tl::expected<std::filesystem::path, std::string> answer)
-        : m_answer(std::move(answer)) {}
+    explicit FixedAppDataDir(tl::expected<std::filesystem::path, std::string> answer) : m_answer(std::move(answer)) {}
     tl::expected<std::filesystem::path, std::string> resolve() const override { return m_answer; }
 
 private:

@@ -29,8 +29,9 @@ tl::expected<std::filesystem::path, std::string> XdgAppDataDir::resolve() const 
         }
     }
     if (home.empty()) {
-        return tl::unexpected<std::string>("The user's data folder could not be found: neither XDG_DATA_HOME "
-                                           "nor a home folder is set.");
+        return tl::unexpected<std::string>(
+            "The user's data folder could not be found: neither XDG_DATA_HOME "
+            "nor a home folder is set.");
     }
     return std::filesystem::path(home) / ".local" / "share" / m_identifier;
 }

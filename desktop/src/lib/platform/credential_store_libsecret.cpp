@@ -8,15 +8,21 @@ namespace {
 // Items are found by their attributes alone, whatever schema name an earlier
 // build gave them.
 const SecretSchema* session_schema() {
-    static const SecretSchema schema = {
-        "app.stallwise.Session",
-        SECRET_SCHEMA_DONT_MATCH_NAME,
-        {
-            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema schema = {"app.stallwise.Session",
+                                        SECRET_SCHEMA_DONT_MATCH_NAME,
+                                        {
+                                            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                        },
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
     return &schema;
 }
 
@@ -43,18 +49,17 @@ tl::expected<void, std::string> LibsecretCredentialStore::open() {
 tl::expected<void, std::string> LibsecretCredentialStore::store(std::string_view secret) {
     const std::string text(secret);
     GError* error = nullptr;
-    const gboolean stored = secret_password_store_sync(session_schema(), SECRET_COLLECTION_DEFAULT,
-                                                       "Stallwise session", text.c_str(), nullptr, &error,
-                                                       "service", m_service.c_str(), "user",
-                                                       kSessionCredentialUser, nullptr);
+    const gboolean stored = secret_password_store_sync(session_schema(), SECRET_COLLECTION_DEFAULT, "Stallwise session",
+                                                       text.c_str(), nullptr, &error, "service", m_service.c_str(),
+                                                       "user", kSessionCredentialUser, nullptr);
     if (!stored) return tl::unexpected(error != nullptr ? take_message(error) : "The session could not be stored.");
     return {};
 }
 
 tl::expected<std::optional<std::string>, std::string> LibsecretCredentialStore::read() {
     GError* error = nullptr;
-    gchar* secret = secret_password_lookup_sync(session_schema(), nullptr, &error, "service", m_service.c_str(),
-                                                "user", kSessionCredentialUser, nullptr);
+    gchar* secret = secret_password_lookup_sync(session_schema(), nullptr, &error, "service", m_service.c_str(), "user",
+                                                kSessionCredentialUser, nullptr);
     if (error != nullptr) {
         if (secret != nullptr) secret_password_free(secret);
         return tl::unexpected(take_message(error));
@@ -67,8 +72,8 @@ tl::expected<std::optional<std::string>, std::string> LibsecretCredentialStore::
 
 tl::expected<bool, std::string> LibsecretCredentialStore::remove() {
     GError* error = nullptr;
-    const gboolean removed = secret_password_clear_sync(session_schema(), nullptr, &error, "service",
-                                                        m_service.c_str(), "user", kSessionCredentialUser, nullptr);
+    const gboolean removed = secret_password_clear_sync(session_schema(), nullptr, &error, "service", m_service.c_str(),
+                                                        "user", kSessionCredentialUser, nullptr);
     if (error != nullptr) return tl::unexpected(take_message(error));
     return removed != FALSE;
 }

@@ -18,12 +18,12 @@ public:
     tl::expected<std::optional<std::string>, std::string> read() override;
     tl::expected<bool, std::string> remove() override;
 
-    std::optional<std::string> secret;       // the stored entry
-    std::optional<std::string> fail_open;    // error texts to answer with
+    std::optional<std::string> secret;     // the stored entry
+    std::optional<std::string> fail_open;  // error texts to answer with
     std::optional<std::string> fail_store;
     std::optional<std::string> fail_read;
     std::optional<std::string> fail_remove;
-    std::vector<std::string> calls;          // "open", "store", "read", "remove"
+    std::vector<std::string> calls;  // "open", "store", "read", "remove"
     std::function<void(const std::string&)> on_call;
 
 private:

@@ -25,11 +25,9 @@ class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
     // `title` is the dialog's window title; empty leaves the toolkit's own.
-    virtual DialogResult choose_save_path(std::string_view suggested_name,
-                                          const std::vector<FileFilter>& filters,
+    virtual DialogResult choose_save_path(std::string_view suggested_name, const std::vector<FileFilter>& filters,
                                           std::string_view title = {}) = 0;
-    virtual DialogResult choose_open_path(const std::vector<FileFilter>& filters,
-                                          std::string_view title = {}) = 0;
+    virtual DialogResult choose_open_path(const std::vector<FileFilter>& filters, std::string_view title = {}) = 0;
 };
 
 }  // namespace stallwise::platform

@@ -22,9 +22,9 @@ struct DialogRequest {
 DialogResult run_dialog(const DialogRequest& request) {
     const bool saving = request.action == GTK_FILE_CHOOSER_ACTION_SAVE;
     // No parent window: the main window stays usable while the dialog is up.
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        request.title.empty() ? nullptr : request.title.c_str(), nullptr, request.action,
-        saving ? "_Save" : "_Open", "_Cancel");
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new(request.title.empty() ? nullptr : request.title.c_str(), nullptr, request.action,
+                                    saving ? "_Save" : "_Open", "_Cancel");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     // Without a folder of its own the chooser opens where the app was started.
     gtk_file_chooser_set_current_folder(chooser, user_dialog_folder().c_str());
@@ -95,13 +95,13 @@ static DialogResult show(std::thread::id main_thread, const DialogRequest& reque
     return std::move(*job.result);
 }
 
-DialogResult GtkFileDialogs::choose_save_path(std::string_view suggested_name,
-                                              const std::vector<FileFilter>& filters, std::string_view title) {
+DialogResult GtkFileDialogs::choose_save_path(std::string_view suggested_name, const std::vector<FileFilter>& filters,
+                                              std::string_view title) {
     if (auto preset = dialog_answer_from_test_hook(DialogKind::save, title, suggested_name, filters)) {
         return std::move(*preset);
     }
-    return show(m_main_thread, {GTK_FILE_CHOOSER_ACTION_SAVE, std::string(title), std::string(suggested_name),
-                                &filters});
+    return show(m_main_thread,
+                {GTK_FILE_CHOOSER_ACTION_SAVE, std::string(title), std::string(suggested_name), &filters});
 }
 
 DialogResult GtkFileDialogs::choose_open_path(const std::vector<FileFilter>& filters, std::string_view title) {

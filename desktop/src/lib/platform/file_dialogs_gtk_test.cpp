@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-
 namespace stallwise::platform {
 namespace {
 
@@ -34,28 +33,36 @@ TEST(SessionGtkFileDialogs, SaveDialogFromAWorkerThreadAnswersThroughTheMainLoop
     ASSERT_NE(std::filesystem::current_path(), folder) << "run the test from another folder";
     const auto target = folder / "offered.csv";
     std::filesystem::remove(target);  // no overwrite question
-    GtkFileDialogs dialogs;  // made on this thread: the main thread
+    GtkFileDialogs dialogs;           // made on this thread: the main thread
     Outcome outcome{std::nullopt, g_main_loop_new(nullptr, FALSE)};
 
     std::thread worker([&] {
         outcome.result = dialogs.choose_save_path("offered.csv", {{"CSV file", {"*.csv"}}}, "Stallwise smoke dialog");
         g_main_context_invoke(
-            nullptr, [](gpointer loop) { g_main_loop_quit(static_cast<GMainLoop*>(loop)); return G_SOURCE_REMOVE; },
+            nullptr,
+            [](gpointer loop) {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
             outcome.loop);
     });
     // Return until the dialog is gone: on a loaded machine a key pressed
     // before the dialog is ready to take it is lost.
-    const std::string keys = "timeout 30 xdotool search --sync --name 'Stallwise smoke dialog' >/dev/null; "
-                             "for i in $(seq 15); do id=$(xdotool search --name 'Stallwise smoke dialog' | head -n 1); "
-                             "[ -n \"$id\" ] || break; "
-                             "xdotool windowfocus --sync $id key --clearmodifiers Return; sleep 2; done";
+    const std::string keys =
+        "timeout 30 xdotool search --sync --name 'Stallwise smoke dialog' >/dev/null; "
+        "for i in $(seq 15); do id=$(xdotool search --name 'Stallwise smoke dialog' | head -n 1); "
+        "[ -n \"$id\" ] || break; "
+        "xdotool windowfocus --sync $id key --clearmodifiers Return; sleep 2; done";
     std::thread person([&] { (void)std::system(keys.c_str()); });
     // A dialog nobody could answer would block the worker for good: give up
     // on the whole process rather than hang the test run.
-    const guint guard = g_timeout_add_seconds(60, [](gpointer) -> gboolean {
-        std::fputs("the save dialog was not answered within 60 s\n", stderr);
-        std::_Exit(1);
-    }, nullptr);
+    const guint guard = g_timeout_add_seconds(
+        60,
+        [](gpointer) -> gboolean {
+            std::fputs("the save dialog was not answered within 60 s\n", stderr);
+            std::_Exit(1);
+        },
+        nullptr);
 
     g_main_loop_run(outcome.loop);
     g_source_remove(guard);

@@ -85,9 +85,7 @@ std::optional<DialogResult> dialog_answer_from_test_hook(DialogKind, std::string
     return std::nullopt;
 }
 
-std::optional<tl::expected<void, std::string>> launch_through_test_hook(std::string_view) {
-    return std::nullopt;
-}
+std::optional<tl::expected<void, std::string>> launch_through_test_hook(std::string_view) { return std::nullopt; }
 
 std::optional<std::string> page_probe_from_test_hook() { return std::nullopt; }
 #endif

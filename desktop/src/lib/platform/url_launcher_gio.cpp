@@ -15,8 +15,8 @@ tl::expected<void, std::string> GioUrlLauncher::launch(std::string_view uri) {
     const std::string text(uri);
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(text.c_str(), nullptr, &error)) {
-        std::string message = error != nullptr && error->message != nullptr ? error->message
-                                                                             : "The browser could not be started.";
+        std::string message =
+            error != nullptr && error->message != nullptr ? error->message : "The browser could not be started.";
         if (error != nullptr) g_error_free(error);
         return tl::unexpected(std::move(message));
     }

@@ -65,8 +65,6 @@ void GlibTaskRuntime::to_main(std::function<void()> work) {
     g_source_unref(source);
 }
 
-std::size_t default_worker_count() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 8);
-}
+std::size_t default_worker_count() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 8); }
 
 }  // namespace stallwise::runtime

@@ -66,10 +66,13 @@ TEST(GlibTaskRuntime, HandsResultsBackToTheMainLoop) {
     // still wait for the main thread's loop instead of running on the worker.
     ASSERT_EQ(handed_back_done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     // A generous guard so a broken hand-back fails instead of hanging.
-    const guint guard = g_timeout_add_seconds(60, [](gpointer l) {
-        g_main_loop_quit(static_cast<GMainLoop*>(l));
-        return G_SOURCE_REMOVE;
-    }, loop);
+    const guint guard = g_timeout_add_seconds(
+        60,
+        [](gpointer l) {
+            g_main_loop_quit(static_cast<GMainLoop*>(l));
+            return G_SOURCE_REMOVE;
+        },
+        loop);
     g_main_loop_run(loop);
     g_source_remove(guard);
     g_main_loop_unref(loop);

@@ -30,10 +30,8 @@ struct Fixture {
 // Sorted by path, as the embedder writes the table.
 const Fixture& site() {
     static const Fixture fixture{
-        {"/about.html", "about page"},
-        {"/assets/app-1234abcd.js", "console.log(1)"},
-        {"/docs/index.html", "docs index"},
-        {"/empty.txt", ""},
+        {"/about.html", "about page"},      {"/assets/app-1234abcd.js", "console.log(1)"},
+        {"/docs/index.html", "docs index"}, {"/empty.txt", ""},
         {"/index.html", "<!doctype html>"},
     };
     return fixture;

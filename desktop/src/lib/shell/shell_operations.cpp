@@ -39,8 +39,8 @@ Json size(Size s) { return Json{{"height", s.height}, {"width", s.width}}; }
 Json monitor(const WindowFacts& facts, int index) {
     if (index < 0 || index >= static_cast<int>(facts.monitors.size())) return Json(nullptr);
     const MonitorFacts& m = facts.monitors[static_cast<std::size_t>(index)];
-    return Json{{"name", m.name}, {"position", point(m.position)}, {"scaleFactor", m.scale_factor},
-                {"size", size(m.size)}};
+    return Json{
+        {"name", m.name}, {"position", point(m.position)}, {"scaleFactor", m.scale_factor}, {"size", size(m.size)}};
 }
 
 ShellAnswer inner_position(const ShellQuery& q) { return point(q.window.facts().inner_position); }
@@ -132,8 +132,8 @@ static_assert(std::is_sorted(kRows.begin(), kRows.end(), [](const Row& a, const 
 ShellAnswer run_shell_operation(std::string_view name, const ShellQuery& query) {
     const std::string_view key =
         name.starts_with(acl::kShellOperationPrefix) ? name.substr(acl::kShellOperationPrefix.size()) : "";
-    auto row = std::lower_bound(kRows.begin(), kRows.end(), key,
-                                [](const Row& r, std::string_view k) { return r.key < k; });
+    auto row =
+        std::lower_bound(kRows.begin(), kRows.end(), key, [](const Row& r, std::string_view k) { return r.key < k; });
     if (row != kRows.end() && row->key == key) return row->run(query);
     return tl::unexpected("Command " + std::string(name) + " is not supported on this platform");
 }

@@ -53,8 +53,8 @@ bool is_embedded_uri(const char* uri) {
 void respond(WebKitURISchemeRequest* request, guint status, std::string_view mime, std::string body,
              const std::optional<std::string>& policy) {
     auto* owned = new std::string(std::move(body));
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                               [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
     const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
@@ -180,9 +180,9 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     auto call = read_posted_call(message);
     // Only the embedded page in the main window is a local caller. Other
     // frames of that page share its origin (the policy admits no other).
-    const acl::Caller caller{is_embedded_uri(webkit_web_view_get_uri(shell->view)) ? acl::Origin::Local
-                                                                                     : acl::Origin::Remote,
-                             shell->setup.context.window->label};
+    const acl::Caller caller{
+        is_embedded_uri(webkit_web_view_get_uri(shell->view)) ? acl::Origin::Local : acl::Origin::Remote,
+        shell->setup.context.window->label};
 
     // The answer may come later (task commands): keep the reply and the
     // script context it answers into until then.
@@ -209,8 +209,8 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitS
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
     switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-        auto* action = webkit_navigation_policy_decision_get_navigation_action(
-            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        auto* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         // The window shows the embedded UI and nothing else; about:blank is
         // where a fresh view (and a WebDriver session) starts.
@@ -236,9 +236,7 @@ void on_window_destroy(GtkWidget*, gpointer) {
     std::_Exit(0);
 }
 
-void on_view_close(WebKitWebView*, gpointer data) {
-    gtk_widget_destroy(GTK_WIDGET(static_cast<Shell*>(data)->window));
-}
+void on_view_close(WebKitWebView*, gpointer data) { gtk_widget_destroy(GTK_WIDGET(static_cast<Shell*>(data)->window)); }
 
 WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer data) {
     return static_cast<Shell*>(data)->view;
@@ -295,7 +293,7 @@ std::string build(Shell& shell) {
 
     shell.content_manager = webkit_user_content_manager_new();
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(shell.content_manager,
-                                                                                 kBridgeHandlerName, nullptr))
+                                                                                kBridgeHandlerName, nullptr))
         return "the IPC bridge could not be registered";
     g_signal_connect(shell.content_manager,
                      (std::string("script-message-with-reply-received::") + kBridgeHandlerName).c_str(),
@@ -317,8 +315,7 @@ std::string build(Shell& shell) {
 
     shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.web_context,
                                               "user-content-manager", shell.content_manager,
-                                              "is-controlled-by-automation", shell.automation ? TRUE : FALSE,
-                                              nullptr));
+                                              "is-controlled-by-automation", shell.automation ? TRUE : FALSE, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(shell.view);
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -357,19 +354,19 @@ std::string build(Shell& shell) {
     gtk_widget_set_name(GTK_WIDGET(shell.window), "stallwise-main");
     char css[96];
     std::snprintf(css, sizeof css, "#stallwise-main { background-color: rgba(%u, %u, %u, %.3f); }",
-                  unsigned{config.background.red}, unsigned{config.background.green},
-                  unsigned{config.background.blue}, config.background.alpha / 255.0);
+                  unsigned{config.background.red}, unsigned{config.background.green}, unsigned{config.background.blue},
+                  config.background.alpha / 255.0);
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, css, -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(shell.window)),
-                                   GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(shell.window)), GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);
 
     const auto& icon = shell.setup.context.window_icon_rgba;
     constexpr int kIcon = embedded::kWindowIconSize;
     if (icon.size() == static_cast<std::size_t>(kIcon * kIcon * 4)) {
-        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, kIcon, kIcon,
-                                                     kIcon * 4, nullptr, nullptr);
+        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, kIcon, kIcon, kIcon * 4,
+                                                     nullptr, nullptr);
         gtk_window_set_icon(shell.window, pixbuf);
         g_object_unref(pixbuf);
     }

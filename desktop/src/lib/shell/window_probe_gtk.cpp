@@ -34,8 +34,7 @@ WindowFacts GtkWindowProbe::facts() const {
     GtkSettings* settings = gtk_widget_get_settings(widget);
     gboolean prefer_dark = FALSE;
     gchar* theme_name = nullptr;
-    g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme_name,
-                 nullptr);
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme_name, nullptr);
     const std::string_view theme = theme_name ? theme_name : "";
     facts.dark_theme = prefer_dark || theme.ends_with("-dark") || theme.ends_with(":dark");
     g_free(theme_name);
@@ -64,7 +63,9 @@ WindowFacts GtkWindowProbe::facts() const {
         GdkRectangle geometry;
         gdk_monitor_get_geometry(monitor, &geometry);
         const char* model = gdk_monitor_get_model(monitor);
-        facts.monitors.push_back({model ? model : "", {geometry.x, geometry.y}, {geometry.width, geometry.height},
+        facts.monitors.push_back({model ? model : "",
+                                  {geometry.x, geometry.y},
+                                  {geometry.width, geometry.height},
                                   static_cast<double>(gdk_monitor_get_scale_factor(monitor))});
         if (monitor == current) facts.current_monitor = i;
         if (monitor == primary) facts.primary_monitor = i;

@@ -26,8 +26,23 @@ unsigned hex_value(char32_t c) {
 
 bool is_forbidden_host_code_point(char32_t c) {
     switch (c) {
-    case U'\0': case U'\t': case U'\n': case U'\r': case U' ': case U'#': case U'/': case U':': case U'<':
-    case U'>': case U'?': case U'@': case U'[': case U'\\': case U']': case U'^': case U'|':
+    case U'\0':
+    case U'\t':
+    case U'\n':
+    case U'\r':
+    case U' ':
+    case U'#':
+    case U'/':
+    case U':':
+    case U'<':
+    case U'>':
+    case U'?':
+    case U'@':
+    case U'[':
+    case U'\\':
+    case U']':
+    case U'^':
+    case U'|':
         return true;
     default:
         return false;

@@ -34,8 +34,8 @@ struct IdnaClose {
 const UIDNA* processor() {
     static const std::unique_ptr<UIDNA, IdnaClose> idna = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<UIDNA, IdnaClose> opened(uidna_openUTS46(
-            UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ, &status));
+        std::unique_ptr<UIDNA, IdnaClose> opened(
+            uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ, &status));
         return U_SUCCESS(status) ? std::move(opened) : nullptr;
     }();
     return idna.get();
@@ -61,9 +61,8 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
     for (;;) {
         UErrorCode status = U_ZERO_ERROR;
         UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-        const int32_t length =
-            uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
-                                   static_cast<int32_t>(out.size()), &info, &status);
+        const int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
+                                                      out.data(), static_cast<int32_t>(out.size()), &info, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR && static_cast<std::size_t>(length) > out.size()) {
             out.resize(static_cast<std::size_t>(length));
             continue;

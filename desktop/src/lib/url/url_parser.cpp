@@ -83,7 +83,8 @@ std::optional<std::string> file_host(std::u32string_view rest) {
     if (rest.size() < 2 || !is_slash(rest[0]) || !is_slash(rest[1])) return std::string();
     rest.remove_prefix(2);
     const std::u32string_view buffer = rest.substr(0, authority_end(rest, true));
-    const bool drive_letter = buffer.size() == 2 && is_ascii_alpha(buffer[0]) && (buffer[1] == U':' || buffer[1] == U'|');
+    const bool drive_letter =
+        buffer.size() == 2 && is_ascii_alpha(buffer[0]) && (buffer[1] == U':' || buffer[1] == U'|');
     if (buffer.empty() || drive_letter) return std::string();
     auto host = parse_host(buffer, true);
     if (host == "localhost") host = std::string();

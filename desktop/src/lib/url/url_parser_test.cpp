@@ -82,15 +82,19 @@ TEST(UrlParser, Ports) {
 TEST(UrlParser, DomainsPercentDecodedAndMappedToAscii) {
     expect_cases({
         {"https://%73tallwise%2Eapp/", "https", "stallwise.app"},
-        {"https://\xEF\xBD\x93tallwise.app/", "https", "stallwise.app"},       // full-width s
-        {"https://stallwise\xE3\x80\x82" "app/", "https", "stallwise.app"},     // ideographic full stop
-        {"https://stall\xC2\xADwise.app/", "https", "stallwise.app"},          // soft hyphen is ignored
+        {"https://\xEF\xBD\x93tallwise.app/", "https", "stallwise.app"},  // full-width s
+        {"https://stallwise\xE3\x80\x82"
+         "app/",
+         "https", "stallwise.app"},                                    // ideographic full stop
+        {"https://stall\xC2\xADwise.app/", "https", "stallwise.app"},  // soft hyphen is ignored
         {"https://\xE2\x98\x83.app/", "https", "xn--n3h.app"},
         {"https://XN--N3H.app/", "https", "xn--n3h.app"},
-        {"https://stra\xC3\x9F" "e.de/", "https", "xn--strae-oqa.de"},         // non-transitional: ß stays
-        {"https://ab--cd.app/", "https", "ab--cd.app"},                       // no hyphen checks
+        {"https://stra\xC3\x9F"
+         "e.de/",
+         "https", "xn--strae-oqa.de"},                   // non-transitional: ß stays
+        {"https://ab--cd.app/", "https", "ab--cd.app"},  // no hyphen checks
         {"https://-a-.app/", "https", "-a-.app"},
-        {"https://a..b/", "https", "a..b"},                                   // no DNS length checks
+        {"https://a..b/", "https", "a..b"},  // no DNS length checks
         {"https://stallwise.app./", "https", "stallwise.app."},
         {"https://a_b.app/", "https", "a_b.app"},
         // Joiners outside the contexts that allow them, raw and percent-encoded.
@@ -100,13 +104,15 @@ TEST(UrlParser, DomainsPercentDecodedAndMappedToAscii) {
         // Bidi rule (Node 20 lets these through).
         {"https://a\xD7\x90.com/", "", kFails},
         {"https://ab.\xD9\xA1\xD9\xA2\xD9\xA3/", "", kFails},
-        {"https://\xD7\x90" "1.com/", "https", "xn--1-zhc.com"},
+        {"https://\xD7\x90"
+         "1.com/",
+         "https", "xn--1-zhc.com"},
         {"https://xn--stallwise.app/", "", kFails},
         {"https://xn--.app/", "", kFails},
-        {"https://%C2%AD/", "", kFails},                                      // nothing left
-        {"https://%FF.app/", "", kFails},                                     // not UTF-8
+        {"https://%C2%AD/", "", kFails},   // nothing left
+        {"https://%FF.app/", "", kFails},  // not UTF-8
         {"https://\xFF.app/", "", kFails},
-        {"https://\xE2\x92\x88.app/", "", kFails},                             // disallowed by UTS #46
+        {"https://\xE2\x92\x88.app/", "", kFails},  // disallowed by UTS #46
         {"https://stall%00wise.app/", "", kFails},
         {"https://stallwise.app%2F/", "", kFails},
         {"https://stall%zzwise.app/", "", kFails},
@@ -133,7 +139,7 @@ TEST(UrlParser, Ipv4InEveryForm) {
         {"https://0x100000000/", "", kFails},
         {"https://4294967296/", "", kFails},
         {"https://1.2.3.4.5/", "", kFails},
-        {"https://stallwise.app.0x/", "", kFails},   // ends in a number, is no address
+        {"https://stallwise.app.0x/", "", kFails},  // ends in a number, is no address
         {"https://stallwise.09/", "", kFails},
         {"https://stallwise.app.1/", "", kFails},
         {"https://1.stallwise.app/", "https", "1.stallwise.app"},
@@ -193,8 +199,8 @@ TEST(UrlParser, FileAndOtherSchemes) {
 
 TEST(UrlCodePoints, IllFormedUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(utf8_decode("a\xC3\xBC\0b"s), U"a\u00FC\0b"s);
-    EXPECT_EQ(utf8_decode("\xE2\x82"), U"\uFFFD");         // cut short: one
-    EXPECT_EQ(utf8_decode("\xE2\x28\xA1"), U"\uFFFD(\uFFFD");  // bad continuation read again
+    EXPECT_EQ(utf8_decode("\xE2\x82"), U"\uFFFD");                  // cut short: one
+    EXPECT_EQ(utf8_decode("\xE2\x28\xA1"), U"\uFFFD(\uFFFD");       // bad continuation read again
     EXPECT_EQ(utf8_decode("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // surrogate
     EXPECT_EQ(utf8_decode("\xF0\x9F\x92\xA9"), U"\U0001F4A9");
     EXPECT_EQ(utf8_encode(U"\u00FC\U0001F4A9"), "\xC3\xBC\xF0\x9F\x92\xA9");

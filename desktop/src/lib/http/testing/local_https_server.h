@@ -50,8 +50,8 @@ inline const TestCertificate& test_certificate() {
         X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
         X509_set_pubkey(cert, out.key.get());
         X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
         X509_set_issuer_name(cert, name);
         add_extension(cert, NID_basic_constraints, "critical,CA:TRUE");
         add_extension(cert, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
@@ -106,11 +106,16 @@ public:
             }
             handler(request, response);
         };
-        if (method == "GET") m_server.Get(path, wrapped);
-        else if (method == "POST") m_server.Post(path, wrapped);
-        else if (method == "PUT") m_server.Put(path, wrapped);
-        else if (method == "DELETE") m_server.Delete(path, wrapped);
-        else throw std::invalid_argument("method");
+        if (method == "GET")
+            m_server.Get(path, wrapped);
+        else if (method == "POST")
+            m_server.Post(path, wrapped);
+        else if (method == "PUT")
+            m_server.Put(path, wrapped);
+        else if (method == "DELETE")
+            m_server.Delete(path, wrapped);
+        else
+            throw std::invalid_argument("method");
     }
 
     void start() {
