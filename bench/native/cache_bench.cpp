@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/cache_read.h"
+#include "commands/cache_file.h"
 #include "commands/commands.h"
 #include "core/json_scan.h"
 #include "ipc/posted_json.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "commands/cache_read.h"
+#include "commands/cache_file.h"
 #include "commands/commands.h"
 #include "core/json_scan.h"
 #include "core/json_text.h"

@@ -15,6 +15,7 @@
 #include "commands/api_request.h"
 #include "commands/commands.h"
 #include "commands/open_external_url.h"
+#include "core/ascii.h"
 #include "core/command_error.h"
 #include "core/json_text.h"
 #include "http/cloud_reply.h"
@@ -110,7 +111,7 @@ private:
 
 void check_route(std::string_view input) {
     const auto [method, path] = split_line(input);
-    const bool token = is_method_token(method);
+    const bool token = ascii::is_http_token(method);
     const bool allowed = is_allowed_route(method, path);
     require(allowed == listed(method, path));
     if (allowed) require(token);
