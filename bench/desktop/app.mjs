@@ -317,9 +317,11 @@ try {
     report('cache_write through the bridge, page to page', bridgeCache.writes);
 
     // One business action: on screen is timed in the page, from the click to
-    // the frame after the new category is in it; durable from just before
-    // the click is sent to the moment a new file stands under the cache's
-    // name (written, synced and renamed into place), watched meanwhile.
+    // the first frame whose callbacks find the new category in the page; that
+    // frame paints it once they return (the frame after it would also count
+    // the cache write the page starts after the paint). Durable is timed from
+    // just before the click is sent to the moment a new file stands under the
+    // cache's name (written, synced and renamed into place), watched meanwhile.
     const durable = [];
     const onScreen = [];
     for (let i = -1; i < runs; i += 1) {
@@ -347,7 +349,7 @@ try {
         form.querySelector('button[type="submit"]').click();
         const check = () => {
           if (document.querySelector('main, body').textContent.includes(name)) {
-            requestAnimationFrame(() => done(performance.now() - clicked));
+            done(performance.now() - clicked);
           } else if (performance.now() - clicked > 30000) {
             done('never shown');
           } else {

@@ -3,6 +3,47 @@ import type { WorkspaceState } from '../../domain/types';
 /** How the last cache write ended: null after a success, else the failure. */
 export type WriteOutcome = { failure: unknown } | null;
 
+/**
+ * How soon a commit must reach the disk. A 'prompt' commit is written as soon
+ * as the write in flight has ended: it holds something the vendor just did.
+ * A 'relaxed' commit may wait up to `RELAXED_WRITE_DELAY_MS`, or until a
+ * prompt commit or `hurry()` carries it along: it only drops changes the
+ * cloud has taken from the queue, and a crash before it is written loses
+ * nothing (those changes are sent again, and the cloud takes them as the same
+ * change).
+ */
+export type CommitPriority = 'prompt' | 'relaxed';
+
+/** The longest a relaxed commit waits for its write. */
+export const RELAXED_WRITE_DELAY_MS = 2000;
+
+/** Starts a write; the engine starts it once the next frame is on screen. */
+export type ScheduleWrite = (start: () => void) => void;
+
+/**
+ * Runs `start` once the frame after this moment has been painted, so a
+ * change the vendor made shows before the page spends its time on the write.
+ * Falls back to a timer where frames are not drawn (a hidden window).
+ */
+export const afterPaint: ScheduleWrite = (start) => {
+  if (typeof requestAnimationFrame !== 'function') {
+    setTimeout(start, 0);
+    return;
+  }
+  let started = false;
+  const once = () => {
+    if (started) return;
+    started = true;
+    start();
+  };
+  // The frame callback runs before the paint; the timer it sets runs after it.
+  requestAnimationFrame(() => setTimeout(once, 0));
+  setTimeout(once, 100);
+};
+
+/** Starts the write at once; for tests that read the disk right after a commit. */
+export const startAtOnce: ScheduleWrite = (start) => start();
+
 interface Waiter {
   seq: number;
   resolve: (outcome: WriteOutcome) => void;
@@ -24,6 +65,11 @@ interface Waiter {
  *
  * Held shut until start-up has read the stored document, because a write
  * before then would overwrite it unread.
+ *
+ * Writes start through `schedule` (in the app: after the next paint, so the
+ * vendor sees a change before the page spends its time sending the document),
+ * and a relaxed commit may wait (see `CommitPriority`), so a sync run that
+ * takes a hundred changes from the queue writes the file once at its end.
  */
 export class CacheWriter {
   private opened = false;
@@ -31,12 +77,18 @@ export class CacheWriter {
   private ended = 0;
   private next: { document: WorkspaceState; seq: number } | null = null;
   private writing = false;
+  /** The waiting document holds a prompt commit, or its delay has passed. */
+  private due = false;
+  /** A write has been scheduled and has not started yet. */
+  private scheduled = false;
+  private relaxedTimer: ReturnType<typeof setTimeout> | null = null;
   private waiters: Waiter[] = [];
 
   constructor(
     private readonly write: (document: WorkspaceState) => Promise<void>,
     /** Told how every write ended, so a failure can be shown while it lasts. */
     private readonly report: (outcome: WriteOutcome) => void = () => undefined,
+    private readonly schedule: ScheduleWrite = startAtOnce,
   ) {}
 
   /**
@@ -46,16 +98,39 @@ export class CacheWriter {
   open(first: WorkspaceState | null): void {
     // Whatever was committed before is held in `first`, laid over the stored document.
     this.next = first === null ? null : { document: first, seq: ++this.committed };
+    this.due = this.next !== null;
     this.opened = true;
     this.pump();
   }
 
-  /** After a commit: the document is written as soon as the write in flight has ended. Returns its number. */
-  commit(document: WorkspaceState): number {
+  /**
+   * After a commit: a prompt one is written as soon as the write in flight
+   * has ended, a relaxed one within `RELAXED_WRITE_DELAY_MS` (see
+   * `CommitPriority`). Either way the write holds the latest document.
+   * Returns the commit's number.
+   */
+  commit(document: WorkspaceState, priority: CommitPriority = 'prompt'): number {
     this.committed += 1;
     this.next = { document, seq: this.committed };
-    this.pump();
+    if (priority === 'prompt') this.hurry();
+    else if (!this.due && this.relaxedTimer === null) {
+      this.relaxedTimer = setTimeout(() => {
+        this.relaxedTimer = null;
+        this.hurry();
+      }, RELAXED_WRITE_DELAY_MS);
+    }
     return this.committed;
+  }
+
+  /** Writes whatever is waiting without further delay (the end of a sync run). */
+  hurry(): void {
+    if (this.next === null) return;
+    if (this.relaxedTimer !== null) {
+      clearTimeout(this.relaxedTimer);
+      this.relaxedTimer = null;
+    }
+    this.due = true;
+    this.pump();
   }
 
   /**
@@ -73,17 +148,30 @@ export class CacheWriter {
     return new Promise((resolve) => this.waiters.push({ seq, resolve }));
   }
 
-  /** Settles once nothing is waiting to be written; for tests and benchmarks. */
+  /** Writes what is waiting now and settles once it is written; for tests and benchmarks. */
   idle(): Promise<WriteOutcome> {
+    this.hurry();
     return this.whenWritten(this.committed);
   }
 
   private pump(): void {
-    if (!this.opened || this.writing || this.next === null) return;
+    if (!this.opened || this.writing || this.scheduled || !this.due) return;
+    this.scheduled = true;
+    this.schedule(() => {
+      this.scheduled = false;
+      this.start();
+    });
+  }
+
+  private start(): void {
+    if (this.writing || this.next === null) return;
     const { document, seq } = this.next;
     this.next = null;
+    this.due = false;
     this.writing = true;
-    this.write(document).then(
+    // A write that throws before its promise exists must still end, or no
+    // later write would start.
+    new Promise<void>((resolve) => resolve(this.write(document))).then(
       () => this.finish(seq, null),
       (failure: unknown) => this.finish(seq, { failure }),
     );

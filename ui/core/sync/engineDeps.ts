@@ -1,5 +1,7 @@
 import * as bridge from '../bridge';
 import type { WorkspaceState } from '../../domain/types';
+import { afterPaint } from './cacheWriter';
+import type { ScheduleWrite } from './cacheWriter';
 
 /** Everything the engine reaches outside itself; tests replace parts of it. */
 export interface EngineDeps {
@@ -7,6 +9,8 @@ export interface EngineDeps {
   getAppVersion: () => Promise<string>;
   readLocalCache: () => Promise<unknown>;
   writeLocalCache: (document: WorkspaceState) => Promise<void>;
+  /** When a cache write starts once it is due. */
+  scheduleCacheWrite: ScheduleWrite;
   readSessionCredential: () => Promise<string | null>;
   storeSessionCredential: (token: string, vendorId: string | number) => Promise<void>;
   clearSessionCredential: () => Promise<void>;
@@ -21,6 +25,7 @@ export const defaultDeps: EngineDeps = {
   getAppVersion: bridge.getAppVersion,
   readLocalCache: bridge.readLocalCache,
   writeLocalCache: bridge.writeLocalCache,
+  scheduleCacheWrite: afterPaint,
   readSessionCredential: bridge.readSessionCredential,
   storeSessionCredential: bridge.storeSessionCredential,
   clearSessionCredential: bridge.clearSessionCredential,

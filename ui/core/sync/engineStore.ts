@@ -1,6 +1,6 @@
 import type { BusinessData, PendingChange, SyncState, WorkspaceState } from '../../domain/types';
 import { emptyWorkspaceState } from '../workspace';
-import type { CacheWriter, WriteOutcome } from './cacheWriter';
+import type { CacheWriter, CommitPriority, WriteOutcome } from './cacheWriter';
 import { SOMETHING_WENT_WRONG, failureMessage } from '../../lib/failureMessage';
 
 /** What the provider renders; a new object after every change. */
@@ -93,10 +93,15 @@ export class EngineStore {
    * Make the workspace the latest, render it, and hand it to the cache
    * without waiting. Returns the commit's number (see `CacheWriter`).
    */
-  commitWorkspace(workspace: WorkspaceState): number {
+  commitWorkspace(workspace: WorkspaceState, priority: CommitPriority = 'prompt'): number {
     this.workspace = workspace;
     this.emit();
-    return this.writer.commit(workspace);
+    return this.writer.commit(workspace, priority);
+  }
+
+  /** Relaxed commits waiting for their write are written now. */
+  writeWaitingCommits(): void {
+    this.writer.hurry();
   }
 
   /** Apply a change locally and queue it, in one commit. */

@@ -11,8 +11,9 @@ import { emptyWorkspaceState, normaliseBusinessData } from '../workspace';
 // Random sequences of actions, runs, failed and delayed cloud replies. After
 // every step no change may be lost, sent twice or reordered (what the cloud
 // accepted, followed by what is still queued, is exactly what was recorded),
-// the cache document must equal the state, and "synced" must mean an empty
-// queue. Deterministic: a failure names its seed.
+// the cache document must equal the state (during a run its queue may still
+// hold changes the cloud took in that run, ahead of the rest), and "synced"
+// must mean an empty queue. Deterministic: a failure names its seed.
 
 const SEEDS = Number(process.env.PROP_SEEDS ?? 30);
 const STEPS = 80;
@@ -22,7 +23,17 @@ async function checkInvariants(harness: EngineHarness, cloud: ModelCloud, record
   const { workspace, syncState } = harness.engine.getSnapshot();
   const queued = workspace.pending.map((change) => JSON.stringify(change));
   expect([...cloud.accepted, ...queued]).toEqual(recorded);
-  expect(harness.fake.cache).toEqual(workspace);
+  const cache = harness.fake.cache as typeof workspace;
+  if (syncState === 'syncing') {
+    const stored = cache.pending.map((change) => JSON.stringify(change));
+    const ahead = stored.length - queued.length;
+    expect(ahead).toBeGreaterThanOrEqual(0);
+    expect(stored.slice(ahead)).toEqual(queued);
+    expect(stored.slice(0, ahead)).toEqual(cloud.accepted.slice(cloud.accepted.length - ahead));
+    expect({ ...cache, pending: workspace.pending }).toEqual(workspace);
+  } else {
+    expect(cache).toEqual(workspace);
+  }
   if (syncState === 'synced') expect(workspace.pending).toEqual([]);
 }
 

@@ -42,7 +42,11 @@ export class SyncEngine {
 
   constructor(deps: Partial<EngineDeps> = {}) {
     this.deps = { ...defaultDeps, ...deps };
-    this.writer = new CacheWriter(this.deps.writeLocalCache, (outcome) => this.store.reportCacheWrite(outcome));
+    this.writer = new CacheWriter(
+      this.deps.writeLocalCache,
+      (outcome) => this.store.reportCacheWrite(outcome),
+      this.deps.scheduleCacheWrite,
+    );
     this.store = new EngineStore(this.writer);
     const device = new DeviceInfo(this.deps.getDeviceIdentity);
     this.runner = new SyncRunner(this.store, device, this.deps);

@@ -71,6 +71,7 @@ export class SyncRunner {
       await done;
     } finally {
       if (this.run === run) this.run = null;
+      this.store.writeWaitingCommits();
     }
   };
 
@@ -107,8 +108,10 @@ export class SyncRunner {
           if (!store.isCurrent(session)) return;
           // The accepted change leaves the queue by identity, so changes
           // recorded meanwhile keep their places and nothing is sent twice.
+          // Its removal may reach the disk at the end of the run: until then
+          // a crash only sends it again (see CommitPriority).
           const rest = withoutChange(store.workspace.pending, change);
-          if (rest !== null) store.commitWorkspace({ ...store.workspace, pending: rest });
+          if (rest !== null) store.commitWorkspace({ ...store.workspace, pending: rest }, 'relaxed');
         }
         const pulled = await this.pullCloudData(token, session);
         if (pulled === null) return;

@@ -1,6 +1,7 @@
 import { createFakeBridge, flush } from './fakeBridge';
 import type { FakeBridge } from './fakeBridge';
 import { SyncEngine } from '../sync/syncEngine';
+import { startAtOnce } from '../sync/cacheWriter';
 import type { EngineDeps } from '../sync/engineDeps';
 import type { ActionContext } from '../actions/actionContext';
 import { exportTextFile } from '../bridge';
@@ -36,6 +37,7 @@ export async function startEngine(
     now,
     isOnline: () => online.value,
     timeZone: () => 'Asia/Karachi',
+    scheduleCacheWrite: startAtOnce,
     ...deps,
   });
   const unmount = engine.mount();

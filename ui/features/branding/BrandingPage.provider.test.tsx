@@ -28,8 +28,8 @@ test.each([
   );
   await act(() => flush());
   await user.click(screen.getByRole('button', { name: 'Save branding' }));
-  await act(() => flush());
-  expect(screen.getByText(message)).toHaveClass('success-notice');
+  // The push waits for the cache write, which starts after the next frame.
+  expect(await screen.findByText(message)).toHaveClass('success-notice');
   const pushed = fake.requests('POST /sync').map((request) => (request.body as { branding?: { business_name: string } }).branding);
   expect(pushed.at(-1)?.business_name).toBe('Test Stall');
 });
