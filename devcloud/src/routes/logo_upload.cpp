@@ -1,7 +1,7 @@
 #include "auth.h"
 #include "logo_image.h"
+#include "logo_branding.h"
 #include "routes/routes.h"
-#include "snapshot.h"
 
 namespace devcloud {
 
@@ -33,16 +33,9 @@ std::optional<Reply> route_logo_upload(Context& ctx, const httplib::Request& req
 
     const auto id = random_hex(16) + "." + std::string(image->extension);
     const auto url = ctx.config.public_url + "/media/logos/" + id;
-    auto branding = ctx.store.transaction([&] {
-        auto vendor = ctx.store.vendor_by_id(caller->vendor.id).value();
-        json updated = vendor.branding.value_or(default_branding(vendor));
-        updated["logo_url"] = url;
-        updated["logo_removed"] = false;
-        ctx.store.remove_logos(vendor.id);
-        ctx.store.put_logo(id, Logo{vendor.id, std::string(image->content_type), file.content});
-        ctx.store.set_branding(vendor.id, updated);
-        return updated;
-    });
+    auto branding =
+        replace_logo(ctx.store, caller->vendor.id,
+                     NewLogo{id, url, Logo{caller->vendor.id, std::string(image->content_type), file.content}});
     return ok(json{{"logo_url", url}, {"branding", std::move(branding)}}, "Logo uploaded.");
 }
 
