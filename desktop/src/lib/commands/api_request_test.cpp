@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "http/testing/fake_cloud.h"
+#include "commands/command_outcome_testing.h"
 #include "platform/test_env.h"
 
 namespace stallwise {
@@ -21,13 +22,7 @@ protected:
         t.api.client = FakeCloud::client();
     }
 
-    // The command's own outcome; a shell refusal fails the test.
-    Result<Json> call(const Json& payload) {
-        TaskOutcome outcome = api_request(t.env, payload);
-        EXPECT_TRUE(outcome.has_value()) << outcome.error();
-        if (!outcome) return fail(CommandError{"test", "shell refusal", std::nullopt});
-        return *outcome;
-    }
+    Result<Json> call(const Json& payload) { return command_outcome(api_request(t.env, payload)); }
 
     FakeCloud cloud;
     platform::TestEnv t;

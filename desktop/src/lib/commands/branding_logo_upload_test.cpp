@@ -7,6 +7,7 @@
 
 #include "commands/commands.h"
 #include "http/testing/fake_cloud.h"
+#include "commands/command_outcome_testing.h"
 #include "platform/test_env.h"
 
 namespace stallwise {
@@ -39,12 +40,7 @@ protected:
         return run();
     }
 
-    Result<Json> run() {
-        TaskOutcome outcome = branding_logo_upload(t.env, Json::object());
-        EXPECT_TRUE(outcome.has_value()) << outcome.error();
-        if (!outcome) return fail(CommandError{"test", "shell refusal", std::nullopt});
-        return *outcome;
-    }
+    Result<Json> run() { return command_outcome(branding_logo_upload(t.env, Json::object())); }
 
     FakeCloud cloud;
     platform::TestEnv t;

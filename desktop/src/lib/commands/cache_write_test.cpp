@@ -21,13 +21,6 @@
 namespace stallwise {
 namespace {
 
-std::string file_text(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(CacheWrite, StoresCompactSortedTextAndReadsItBack) {
     const struct {
         const char* written;
@@ -44,7 +37,7 @@ TEST(CacheWrite, StoresCompactSortedTextAndReadsItBack) {
         platform::TestEnv t;
         const Json value = Json::parse(c.written);
         ASSERT_EQ(cache_write(t.env, value), Result<Json>(Json(nullptr)));
-        EXPECT_EQ(file_text(t.folder() / "stallwise-cache.json"), c.stored);
+        EXPECT_EQ(platform::file_text(t.folder() / "stallwise-cache.json"), c.stored);
         EXPECT_FALSE(std::filesystem::exists(t.folder() / "stallwise-cache.tmp"));
         EXPECT_EQ(cache_read(t.env), Result<Json>(value));
     }
@@ -65,7 +58,7 @@ TEST(CacheWrite, ReplacesTheEarlierDocument) {
     platform::TestEnv t;
     ASSERT_TRUE(cache_write(t.env, Json{{"v", 1}}));
     ASSERT_TRUE(cache_write(t.env, Json{{"v", 2}}));
-    EXPECT_EQ(file_text(t.folder() / "stallwise-cache.json"), R"({"v":2})");
+    EXPECT_EQ(platform::file_text(t.folder() / "stallwise-cache.json"), R"({"v":2})");
 }
 
 TEST(CacheWrite, FailuresKeepThePreviousDocument) {

@@ -11,13 +11,6 @@ namespace {
 
 const std::regex kFreshId("windows-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
 
-std::string file_text(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(DeviceIdentity, MakesAFolderAndAnIdThatStays) {
     platform::TestEnv t;
     const auto first = device_identity(t.env);
@@ -25,7 +18,7 @@ TEST(DeviceIdentity, MakesAFolderAndAnIdThatStays) {
     const std::string id = first->get<std::string>();
     EXPECT_EQ(id.size(), 44u);
     EXPECT_TRUE(std::regex_match(id, kFreshId)) << id;
-    EXPECT_EQ(file_text(t.folder() / "device-id.txt"), id);  // no newline after it
+    EXPECT_EQ(platform::file_text(t.folder() / "device-id.txt"), id);  // no newline after it
     EXPECT_EQ(device_identity(t.env), Result<Json>(Json(id)));
 
     platform::TestEnv other;
@@ -54,10 +47,10 @@ TEST(DeviceIdentity, ExistingFiles) {
         ASSERT_TRUE(result.has_value()) << result.error().to_json();
         if (c.expected != nullptr) {
             EXPECT_EQ(*result, Json(c.expected));
-            EXPECT_EQ(file_text(t.folder() / "device-id.txt"), c.content);  // left exactly as it was
+            EXPECT_EQ(platform::file_text(t.folder() / "device-id.txt"), c.content);  // left exactly as it was
         } else {
             EXPECT_TRUE(std::regex_match(result->get<std::string>(), kFreshId));
-            EXPECT_EQ(file_text(t.folder() / "device-id.txt"), result->get<std::string>());
+            EXPECT_EQ(platform::file_text(t.folder() / "device-id.txt"), result->get<std::string>());
         }
     }
 }

@@ -10,13 +10,6 @@
 namespace stallwise {
 namespace {
 
-std::string file_text(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(ExportTextFile, OffersTheCleanedNameInTheCsvDialog) {
     const struct {
         const char* suggested;
@@ -76,13 +69,13 @@ TEST(Export, WritesTheWholeContentToTheChosenPath) {
     t.dialogs.answers.emplace_back(std::optional(csv));
     const std::string contents = "name,price\r\n\"Mug, blue\",12.50\nchai \xE2\x98\x95";
     EXPECT_EQ(export_text_file(t.env, "x.csv", contents), Result<Json>(Json(csv.string())));
-    EXPECT_EQ(file_text(csv), contents);
+    EXPECT_EQ(platform::file_text(csv), contents);
 
     const auto pdf = t.home.root() / "r.pdf";
     t.dialogs.answers.emplace_back(std::optional(pdf));
     const std::vector<std::uint8_t> bytes = {'%', 'P', 'D', 'F', 0, 255, 10, 13};
     EXPECT_EQ(export_binary_file(t.env, "r.pdf", bytes), Result<Json>(Json(pdf.string())));
-    EXPECT_EQ(file_text(pdf), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(platform::file_text(pdf), std::string(bytes.begin(), bytes.end()));
 }
 
 TEST(Export, CancelWritesNothingAndFailuresAreReported) {

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "commands/commands.h"
@@ -20,6 +22,14 @@ inline void PrintTo(const CommandError& error, std::ostream* out) { *out << erro
 }  // namespace stallwise
 
 namespace stallwise::platform {
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string file_text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class TempDataHome {
 public:

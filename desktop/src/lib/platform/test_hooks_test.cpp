@@ -26,13 +26,6 @@ private:
     const char* m_name;
 };
 
-std::string file_text(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(TestHooks, AnswerTheDialogsAndRecordWhatWasAsked) {
     if constexpr (!config::kTestHooks) GTEST_SKIP() << "only the test flavour has hooks";
     TempDataHome home;
