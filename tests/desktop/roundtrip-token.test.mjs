@@ -65,11 +65,25 @@ test('a signed-in session never writes or prints its token', { timeout: 240_000 
         await app.execute(`${setInputs}
           set(document.querySelector('form.category-add input'), 'Token check');
           document.querySelector('form.category-add').requestSubmit();`);
-        await app.waitFor(
-          `return window.__STALLWISE__.invoke('cache_read', {}).then((doc) =>
-             !!doc && doc.pending.length === 0 && doc.data.categories.some((c) => c.name === 'Token check'));`,
-          { timeoutMs: 60_000 },
-        );
+        // On a time-out, show where the change stands: the cache's queue and
+        // categories, the sync pill and any notice on the screen.
+        await app
+          .waitFor(
+            `return window.__STALLWISE__.invoke('cache_read', {}).then((doc) =>
+               !!doc && doc.pending.length === 0 && doc.data.categories.some((c) => c.name === 'Token check'));`,
+            { timeoutMs: 60_000 },
+          )
+          .catch(async (failure) => {
+            const doc = (await app.invokeInPage('cache_read', {})).value;
+            const screen = await app.execute(
+              "return [document.querySelector('.sync-pill')?.title, document.querySelector('.sync-pill')?.textContent, document.querySelector('main')?.innerText.slice(0, 400)]",
+            );
+            throw new Error(
+              `${failure.message}\ncache queue: ${JSON.stringify(doc?.pending)}\n` +
+                `cache categories: ${JSON.stringify(doc?.data?.categories?.map((c) => c.name))}\n` +
+                `screen: ${JSON.stringify(screen)}`,
+            );
+          });
 
         // Sign out: the cloud ends the token and the keyring forgets it.
         await app.execute("document.querySelector('.account-pill').click()");
