@@ -28,22 +28,36 @@ const attacks = ['=HYPERLINK("http://evil.example")', '+1+cmd', '-2+3', '@SUM(A1
 function filesHolding(attack: string): Array<[string, string]> {
   const time = localIso(2026, 3, 2);
   // Every field a record holds as text carries the attack, also the ones
-  // the program normally fills itself (ids, times, payment method).
+  // the program normally fills itself (ids, times, payment method). The
+  // report covers the attack's event, so its title, the sale with its item
+  // (both Sale ID columns) and the expense all lie inside it; the second
+  // sale keeps the attack in its stored time, which only the sales file
+  // writes (the report leaves that sale out of its period).
   const data = businessData({
     events: [event({ local_id: attack, event_name: attack })],
     sales: [
-      sale({ local_id: attack, sale_time: attack, event_local_id: attack, payment_method: attack, customer_name: attack, customer_instagram: attack, customer_phone: attack }),
-      sale({ local_id: 's2', sale_time: time, customer_name: attack, subtotal_cents: -15000, total_cents: -15000 }),
+      sale({
+        local_id: attack,
+        sale_time: time,
+        event_local_id: attack,
+        payment_method: attack,
+        customer_name: attack,
+        customer_instagram: attack,
+        customer_phone: attack,
+        subtotal_cents: -15000,
+        total_cents: -15000,
+      }),
+      sale({ local_id: 's2', sale_time: attack }),
     ],
-    sale_items: [item({ local_id: 'i1', sale_local_id: 's2', item_name: attack, category: attack, quantity: -1 })],
+    sale_items: [item({ local_id: 'i1', sale_local_id: attack, item_name: attack, category: attack, quantity: -1 })],
     event_expenses: [expense({ local_id: attack, event_local_id: attack, occurred_at: time, name: attack, category: attack, note: attack })],
     products: [product({ local_id: attack, name: attack, category: attack, current_stock: -2, price_cents: -100 })],
   });
-  const all: ReportFilter = { scope: 'all', startDate: '2026-03-01', endDate: '2026-03-31', payment: 'all' };
+  const report: ReportFilter = { scope: `event:${attack}`, startDate: '2026-03-01', endDate: '2026-03-31', payment: 'all' };
   return [
     [`inventory file with ${JSON.stringify(attack)}`, buildInventoryCsv(data.products)],
     [`sales file with ${JSON.stringify(attack)}`, buildSalesCsv(data.sales, data.events)],
-    [`detailed report with ${JSON.stringify(attack)}`, buildDetailedReportCsv(data, all, buildReportSummary(data, all), new Date())],
+    [`detailed report with ${JSON.stringify(attack)}`, buildDetailedReportCsv(data, report, buildReportSummary(data, report), new Date())],
   ];
 }
 
