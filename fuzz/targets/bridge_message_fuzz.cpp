@@ -52,9 +52,6 @@ void check_split(std::string_view message, std::string_view argument) {
         require(!settled && settled.error() == "invalid IPC message: not JSON text");
         return;
     }
-    // The parser reads a NUL byte as the end of its input: inside a message
-    // it would end the message too early.
-    if (argument.find('\0') != std::string_view::npos) return;
     // One JSON value on its own is the same value inside the message.
     const auto whole = shell::parse_bridge_message(R"({"cmd":"x","args":{"cache":)" + std::string(argument) + "}}");
     require(settled.has_value() == whole.has_value());

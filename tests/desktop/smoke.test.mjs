@@ -40,6 +40,7 @@ test('the shell serves the web UI and answers the bridge', { timeout: 180_000 },
     assert.deepEqual(raw, { rejected: 'invalid IPC message: not JSON text' });
     // Posted split, as the bridge posts a cache document: only three texts
     // make the form, and the argument's text is judged as inside a message.
+    // Every posted text is read to its end, past a NUL too.
     const split = await app.executeAsync(`const done = arguments[0];
       const post = (message) => window.webkit.messageHandlers.stallwise.postMessage(message)
         .then((v) => ({ value: v }), (e) => ({ rejected: e.message }));
@@ -52,6 +53,10 @@ test('the shell serves the web UI and answers the bridge', { timeout: 180_000 },
         post([message, 'cache', '[1] [2]']),
         post(['{"cmd":', 'cache', '1']),
         post([JSON.stringify({ cmd: 'nope', args: {} }), 'cache', '1']),
+        post([message, 'cache', '123\\u0000{}']),
+        post([message, 'cache', '\\uFEFF{}']),
+        post([message, 'cache\\u0000', '1']),
+        post(JSON.stringify({ cmd: 'cache_read', args: {} }) + '\\u0000{}'),
       ]).then(done);`);
     assert.deepEqual(split, [
       { rejected: 'invalid IPC message: not JSON text' },
@@ -61,6 +66,10 @@ test('the shell serves the web UI and answers the bridge', { timeout: 180_000 },
       { rejected: 'invalid IPC message: not JSON text' },
       { rejected: 'invalid IPC message: not JSON text' },
       { rejected: 'Command nope not found' },
+      { rejected: 'invalid IPC message: not JSON text' },
+      { rejected: 'invalid IPC message: not JSON text' },
+      { rejected: 'invalid args `cache` for command `cache_write`: command cache_write missing required key cache' },
+      { rejected: 'invalid IPC message: not JSON text' },
     ]);
 
     // An inline script without a hash in the served policy does not run.

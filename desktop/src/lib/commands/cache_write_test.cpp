@@ -1,11 +1,13 @@
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
@@ -107,8 +109,8 @@ TEST(CacheWrite, FolderThatCannotBeCreatedIsReported) {
 // The steps of one cache write, in order, as seen in the writer's system
 // calls: nothing made yet; the temporary file created and being written
 // (in parts: see kill_writer_in); it
-// reached the disk; it was renamed over the cache file; the folder is being
-// flushed; all of it done.
+// reached the disk; it was renamed over the cache file; the cache file's
+// own folder is being flushed; all of it done.
 enum class Stage { before_temp, writing_temp, temp_flushed, renamed, flushing_folder, done };
 constexpr const char* kStageNames[] = {"before the temporary file", "writing the temporary file",
                                        "between flush and rename",  "after the rename",
@@ -123,14 +125,28 @@ bool is_rename(std::uint64_t call) {
     return call == SYS_renameat || call == SYS_renameat2;
 }
 
+// Where a descriptor of the traced process leads, as a path.
+std::string traced_fd_path(pid_t pid, std::uint64_t fd) {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink(
+        std::filesystem::path("/proc") / std::to_string(pid) / "fd" / std::to_string(fd), error);
+    return error ? std::string() : path.string();
+}
+
 // Moves to the next stage when the call that ends the current one has
-// returned without error.
+// returned without error. Only a flush of the cache file's own folder makes
+// the rename durable: a flush of any other folder does not end the stage.
 class StageTracker {
 public:
+    StageTracker(pid_t pid, std::string cache_folder) : m_pid(pid), m_cache_folder(std::move(cache_folder)) {}
+
     void on_stop(const __ptrace_syscall_info& info) {
         if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
             m_call = info.entry.nr;
             m_flags = info.entry.args[2];
+            if (m_stage == Stage::flushing_folder && is_flush(m_call)) {
+                m_flushed = traced_fd_path(m_pid, info.entry.args[0]);
+            }
             return;
         }
         if (info.op != PTRACE_SYSCALL_INFO_EXIT || info.exit.is_error) return;
@@ -143,16 +159,21 @@ public:
             m_stage = Stage::renamed;
         } else if (m_stage == Stage::renamed && opened && (m_flags & O_DIRECTORY) != 0) {
             m_stage = Stage::flushing_folder;
-        } else if (m_stage == Stage::flushing_folder && is_flush(m_call)) {
+        } else if (m_stage == Stage::flushing_folder && is_flush(m_call) && m_flushed == m_cache_folder) {
             m_stage = Stage::done;
         }
     }
     Stage stage() const { return m_stage; }
+    // The last path flushed while flushing the folder ("" if none).
+    const std::string& flushed() const { return m_flushed; }
 
 private:
+    pid_t m_pid;
+    std::string m_cache_folder;
     Stage m_stage = Stage::before_temp;
     std::uint64_t m_call = 0;
     std::uint64_t m_flags = 0;
+    std::string m_flushed;
 };
 
 struct Outcome {
@@ -160,17 +181,25 @@ struct Outcome {
     bool left_stage = false;           // killed at the first stop past the stage asked for
     bool finished = false;             // the write returned before it could be killed
     std::string failure;               // set when tracing itself went wrong
+    std::string flushed;               // see StageTracker::flushed
 };
+
+Outcome tracing_failed(std::string why) {
+    Outcome outcome;
+    outcome.failure = std::move(why);
+    return outcome;
+}
 
 // Runs `write` in a child process under ptrace and kills it with SIGKILL at
 // its `offset`-th system-call stop within `stage` (offset 0: the stop that
 // began it; for the first stage, before the first call). Each call stops on
 // entry, where a kill means it never ran, and on exit, where it has run.
 // Counting within a stage keeps the kills where they belong however many
-// calls (memory, say) come before it.
-Outcome kill_writer_in(Stage stage, int offset, const std::function<bool()>& write) {
+// calls (memory, say) come before it. `cache_folder` is the folder the
+// cache file is in, as the kernel names it (symbolic links resolved).
+Outcome kill_writer_in(Stage stage, int offset, const std::string& cache_folder, const std::function<bool()>& write) {
     const pid_t child = ::fork();
-    if (child < 0) return {Stage::before_temp, false, false, "fork failed"};
+    if (child < 0) return tracing_failed("fork failed");
     if (child == 0) {
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(3);
         ::raise(SIGSTOP);
@@ -178,9 +207,9 @@ Outcome kill_writer_in(Stage stage, int offset, const std::function<bool()>& wri
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!WIFSTOPPED(status)) return {Stage::before_temp, false, false, "the writer could not be traced"};
+    if (!WIFSTOPPED(status)) return tracing_failed("the writer could not be traced");
     ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-    StageTracker tracker;
+    StageTracker tracker(child, cache_folder);
     int in_stage = stage == Stage::before_temp ? 0 : -1;
     long pass_signal = 0;
     while (in_stage < offset && tracker.stage() <= stage) {
@@ -188,10 +217,10 @@ Outcome kill_writer_in(Stage stage, int offset, const std::function<bool()>& wri
         pass_signal = 0;
         ::waitpid(child, &status, 0);
         if (WIFEXITED(status)) {
-            if (WEXITSTATUS(status) == 0) return {tracker.stage(), false, true, ""};
-            return {Stage::before_temp, false, false, "the write failed in the child"};
+            if (WEXITSTATUS(status) == 0) return {tracker.stage(), false, true, "", tracker.flushed()};
+            return tracing_failed("the write failed in the child");
         }
-        if (!WIFSTOPPED(status)) return {Stage::before_temp, false, false, "the writer died by itself"};
+        if (!WIFSTOPPED(status)) return tracing_failed("the writer died by itself");
         if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
             pass_signal = WSTOPSIG(status);
             continue;
@@ -215,7 +244,7 @@ Outcome kill_writer_in(Stage stage, int offset, const std::function<bool()>& wri
     }
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
-    return {tracker.stage(), tracker.stage() > stage, false, ""};
+    return {tracker.stage(), tracker.stage() > stage, false, "", tracker.flushed()};
 }
 
 // A writer killed at any moment leaves a cache that holds the previous
@@ -229,6 +258,7 @@ TEST(CacheWrite, SurvivesTheWriterBeingKilledAtEveryStep) {
         return Json{{"n", n}, {"pad", std::string(static_cast<std::size_t>(50000 + n % 7 * 20000), 'a')}};
     };
     ASSERT_TRUE(cache_write(t.env, document(0)));
+    const std::string cache_folder = std::filesystem::canonical(t.folder()).string();
     int stored = 0;
     int written = 0;
     int replaced = 0;
@@ -237,9 +267,13 @@ TEST(CacheWrite, SurvivesTheWriterBeingKilledAtEveryStep) {
         for (int offset = 0;; ++offset) {
             ASSERT_LT(offset, 1000) << "the writer never left " << kStageNames[stage];
             const int next = ++written;
-            const auto outcome = kill_writer_in(static_cast<Stage>(stage), offset,
+            const auto outcome = kill_writer_in(static_cast<Stage>(stage), offset, cache_folder,
                                                 [&] { return cache_write(t.env, document(next)).has_value(); });
             ASSERT_EQ(outcome.failure, "");
+            // A write that returns has made its rename durable.
+            ASSERT_TRUE(!outcome.finished || outcome.stage == Stage::done)
+                << "the write returned without flushing " << cache_folder << "; the last flush was of \""
+                << outcome.flushed << "\"";
             if (!outcome.left_stage && !outcome.finished) hit.insert(outcome.stage);
             const int expected = outcome.finished || outcome.stage >= Stage::renamed ? next : stored;
             const auto read = cache_read(t.env);

@@ -37,9 +37,10 @@ struct RawArgument {
     std::shared_ptr<const void> owner;  // keeps `text` alive
 };
 
-// `text` as one JSON value nested inside `enclosing` levels of a message.
-// Refusals: "invalid IPC message: not JSON text", "invalid IPC message:
-// nested deeper than 1024 levels".
+// `text` as one JSON value nested inside `enclosing` levels of a message,
+// read to its last byte: a NUL byte anywhere or a leading byte order mark
+// makes it not JSON text. Refusals: "invalid IPC message: not JSON text",
+// "invalid IPC message: nested deeper than 1024 levels".
 tl::expected<Json, Refusal> parse_posted_json(std::string_view text, std::size_t enclosing);
 
 // args[raw.key] = the value of raw.text, refused as the same value inside

@@ -1,12 +1,16 @@
 #include "shell/bridge_message.h"
 
 #include <memory>
+#include <optional>
 #include <random>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 namespace stallwise::shell {
 namespace {
+
+using namespace std::literals;
 
 TEST(BridgeMessage, AcceptsCallsAndDefaultsArgs) {
     auto call = parse_bridge_message(R"({"cmd":"cache_write","args":{"cache":{"b":1,"a":[null]}}})");
@@ -19,25 +23,46 @@ TEST(BridgeMessage, AcceptsCallsAndDefaultsArgs) {
     EXPECT_EQ(bare->args, Json::object());
 }
 
+// Refused with the text the page is shown, a split message's argument once
+// read too. Every posted byte counts: the parser alone would end a text at
+// a NUL byte and skip a leading byte order mark, reading less than was
+// posted.
 TEST(BridgeMessage, RejectsMalformedMessagesWithText) {
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {"", "invalid IPC message: not JSON text"},
-        {"{\"cmd\":", "invalid IPC message: not JSON text"},
-        {"{\"cmd\":\"a\"} trailing", "invalid IPC message: not JSON text"},
-        {"\"device_identity\"", "invalid IPC message: not a JSON object"},
-        {"[\"device_identity\", {}]", "invalid IPC message: not a JSON object"},
-        {"null", "invalid IPC message: not a JSON object"},
-        {"{}", "invalid IPC message: missing `cmd`"},
-        {"{\"cmd\":42}", "invalid IPC message: `cmd` must be a string"},
-        {"{\"cmd\":null}", "invalid IPC message: `cmd` must be a string"},
-        {"{\"cmd\":\"cache_read\",\"args\":[]}", "invalid IPC message: `args` must be an object"},
-        {"{\"cmd\":\"cache_read\",\"args\":null}", "invalid IPC message: `args` must be an object"},
-        {"{\"cmd\":\"cache_read\",\"args\":\"x\"}", "invalid IPC message: `args` must be an object"},
+    const std::string_view not_json = "invalid IPC message: not JSON text";
+    const std::string_view split_call = R"({"cmd":"cache_write","args":{}})";
+    const struct {
+        std::string_view message;
+        std::optional<std::string_view> cache;  // posted beside the message
+        std::string_view refusal;
+    } cases[] = {
+        {"", std::nullopt, not_json},
+        {"{\"cmd\":", std::nullopt, not_json},
+        {"{\"cmd\":\"a\"} trailing", std::nullopt, not_json},
+        {"{\"cmd\":\"a\"}\0trailing"sv, std::nullopt, not_json},
+        {"\xEF\xBB\xBF{\"cmd\":\"a\"}", std::nullopt, not_json},
+        {"\"device_identity\"", std::nullopt, "invalid IPC message: not a JSON object"},
+        {"[\"device_identity\", {}]", std::nullopt, "invalid IPC message: not a JSON object"},
+        {"null", std::nullopt, "invalid IPC message: not a JSON object"},
+        {"{}", std::nullopt, "invalid IPC message: missing `cmd`"},
+        {"{\"cmd\":42}", std::nullopt, "invalid IPC message: `cmd` must be a string"},
+        {"{\"cmd\":null}", std::nullopt, "invalid IPC message: `cmd` must be a string"},
+        {"{\"cmd\":\"cache_read\",\"args\":[]}", std::nullopt, "invalid IPC message: `args` must be an object"},
+        {"{\"cmd\":\"cache_read\",\"args\":null}", std::nullopt, "invalid IPC message: `args` must be an object"},
+        {"{\"cmd\":\"cache_read\",\"args\":\"x\"}", std::nullopt, "invalid IPC message: `args` must be an object"},
+        {split_call, "123\0{}"sv, not_json},
+        {split_call, "{\"a\":1}\0"sv, not_json},
+        {split_call, "\xEF\xBB\xBF{}", not_json},
     };
-    for (const auto& [text, refusal] : cases) {
-        auto call = parse_bridge_message(text);
-        ASSERT_FALSE(call.has_value()) << text;
-        EXPECT_EQ(call.error(), refusal) << text;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.cache.value_or(c.message))));
+        auto call = c.cache ? parse_bridge_message(c.message, ipc::RawArgument{"cache", *c.cache, nullptr})
+                            : parse_bridge_message(c.message);
+        if (call && call->raw) {
+            if (auto settled = ipc::settle_raw_argument(call->args, *call->raw); !settled) {
+                call = tl::unexpected(settled.error());
+            }
+        }
+        EXPECT_EQ(call ? "accepted" : call.error(), c.refusal);
     }
 }
 

@@ -163,12 +163,13 @@ tl::expected<BridgeCall, std::string> read_posted_call(JSCValue* message) {
     }
     tl::expected<BridgeCall, std::string> call = tl::unexpected(not_json);
     if (strings) {
+        // All three texts with their full length: a C string would end at a NUL.
         const auto text = posted_text(parts[0]);
-        gchar* key = jsc_value_to_string(parts[1]);
+        const auto key = posted_text(parts[1]);
         auto value = posted_text(parts[2]);
         const std::string_view value_text = view_of(value);
-        call = parse_bridge_message(view_of(text), ipc::RawArgument{key ? key : "", value_text, std::move(value)});
-        g_free(key);
+        call = parse_bridge_message(view_of(text),
+                                    ipc::RawArgument{std::string(view_of(key)), value_text, std::move(value)});
     }
     for (JSCValue* part : parts) g_object_unref(part);
     return call;
