@@ -316,18 +316,36 @@ try {
     report('cache_read through the bridge, page to page', bridgeCache.reads);
     report('cache_write through the bridge, page to page', bridgeCache.writes);
 
-    // One business action: on screen is timed in the page, from the click to
-    // the first frame whose callbacks find the new category in the page; that
-    // frame paints it once they return (the frame after it would also count
-    // the cache write the page starts after the paint). Durable is timed from
-    // just before the click is sent to the moment a new file stands under the
-    // cache's name (written, synced and renamed into place), watched meanwhile.
+    // One business action, typed and clicked as a person does: on screen is
+    // timed in the page, from the click's arrival to the first frame whose
+    // callbacks find the new category in the page; that frame paints it once
+    // they return (the frame after it would also count the cache write the
+    // page starts after the paint). Durable is timed from just before the
+    // click is sent to the moment a new file stands under the cache's name
+    // (written, synced and renamed into place), watched meanwhile.
     const durable = [];
     const onScreen = [];
+    const submit = 'form.category-add button[type="submit"]';
     for (let i = -1; i < runs; i += 1) {
       await sleep(800); // the previous action's sync attempt settles
-      const before = statSync(cacheFile).ino;
       const name = `Bench category ${i + 2} — قہوہ`;
+      await session.type('form.category-add input', name);
+      await session.execute(`const [name, submit] = arguments;
+        window.__shown = undefined;
+        document.querySelector(submit).addEventListener('click', () => {
+          const clicked = performance.now();
+          const check = () => {
+            if (document.querySelector('main, body').textContent.includes(name)) {
+              window.__shown = performance.now() - clicked;
+            } else if (performance.now() - clicked > 30000) {
+              window.__shown = 'never shown';
+            } else {
+              requestAnimationFrame(check);
+            }
+          };
+          requestAnimationFrame(check);
+        }, { once: true });`, [name, submit]);
+      const before = statSync(cacheFile).ino;
       const start = performance.now();
       let replacedAt = null;
       const watching = (async () => {
@@ -340,23 +358,10 @@ try {
           await sleep(1);
         }
       })();
-      const shown = await session.executeAsync(`const [name, done] = arguments;
-        const form = document.querySelector('form.category-add');
-        const input = form.querySelector('input');
-        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, name);
-        input.dispatchEvent(new Event('input', { bubbles: true }));
-        const clicked = performance.now();
-        form.querySelector('button[type="submit"]').click();
-        const check = () => {
-          if (document.querySelector('main, body').textContent.includes(name)) {
-            done(performance.now() - clicked);
-          } else if (performance.now() - clicked > 30000) {
-            done('never shown');
-          } else {
-            requestAnimationFrame(check);
-          }
-        };
-        requestAnimationFrame(check);`, [name]);
+      await session.click(submit);
+      const shown = await session.executeAsync(`const done = arguments[0];
+        const wait = () => (window.__shown === undefined ? setTimeout(wait, 5) : done(window.__shown));
+        wait();`);
       await watching;
       if (typeof shown !== 'number') throw new Error(`the new category was ${shown}`);
       if (replacedAt === null) throw new Error('the cache file was never rewritten');

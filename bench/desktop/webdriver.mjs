@@ -4,6 +4,8 @@
 import { spawn } from 'node:child_process';
 import net from 'node:net';
 
+import { elementCommands } from '../../tests/desktop/elements.mjs';
+
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function freePort() {
@@ -62,6 +64,7 @@ export async function startDriver(env = {}) {
       });
       const s = (route) => `/session/${created.sessionId}${route}`;
       return {
+        ...elementCommands((method, route, body) => request(base, method, s(route), body)),
         navigate: (url) => request(base, 'POST', s('/url'), { url }),
         execute: (script, args = []) => request(base, 'POST', s('/execute/sync'), { script, args }),
         executeAsync: (script, args = []) => request(base, 'POST', s('/execute/async'), { script, args }),

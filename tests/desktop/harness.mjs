@@ -12,6 +12,8 @@ import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { elementCommands } from './elements.mjs';
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
 export const appBinary = () => process.env.STALLWISE_APP || path.join(root, 'build/test/desktop/stallwise');
@@ -30,6 +32,9 @@ function freePort() {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// A bound for a race: it does not keep the test process alive once the race
+// is won (a plain 30 s timer held every test file open for 30 s).
+const bound = (ms) => new Promise((r) => setTimeout(r, ms).unref());
 
 // One WebDriver exchange; a WebDriver error becomes a thrown Error carrying
 // the driver's error code and message.
@@ -89,10 +94,10 @@ async function startDriver(env) {
   const stop = async () => {
     if (driver.exitCode === null) {
       driver.kill('SIGTERM');
-      await Promise.race([exited, sleep(5_000)]);
+      await Promise.race([exited, bound(5_000)]);
       if (driver.exitCode === null) driver.kill('SIGKILL');
     }
-    await Promise.race([ended, sleep(30_000)]);
+    await Promise.race([ended, bound(30_000)]);
   };
   return { base, stop, log: () => stderr.join(''), outputEnded: () => outputEnded };
 }
@@ -113,6 +118,7 @@ export async function withApp(fn, { env = {} } = {}) {
     sessionId = session.sessionId;
     const s = (route) => `/session/${sessionId}${route}`;
     const app = {
+      ...elementCommands((method, route, body) => request(driver.base, method, s(route), body)),
       sessionId,
       url: pageUrl,
       navigate: (url) => request(driver.base, 'POST', s('/url'), { url }),
@@ -139,12 +145,25 @@ export async function withApp(fn, { env = {} } = {}) {
               (reason) => done({ rejected: reason, type: typeof reason, isError: reason instanceof Error }));`,
           args: [cmd, args],
         }),
-      waitFor: async (script, { timeoutMs = 30_000, args = [] } = {}) => {
+      // Polls `script` until it returns a truthy value. On a time-out the
+      // error says `failure` when given (what did not happen, in words), with
+      // the start of the screen's text and what its fields hold.
+      waitFor: async (script, { timeoutMs = 30_000, args = [], failure } = {}) => {
         const deadline = Date.now() + timeoutMs;
         for (;;) {
           const value = await request(driver.base, 'POST', s('/execute/sync'), { script, args });
           if (value) return value;
-          if (Date.now() > deadline) throw new Error(`timed out waiting for: ${script}`);
+          if (Date.now() > deadline) {
+            if (!failure) throw new Error(`timed out waiting for: ${script}`);
+            const screen = await request(driver.base, 'POST', s('/execute/sync'), {
+              script: `return {
+                text: document.body?.innerText.replace(/\\s+/g, ' ').slice(0, 600) ?? '',
+                fields: [...document.querySelectorAll('input:not([type=hidden]):not([type=password]), textarea')].map((el) => el.value),
+              };`,
+              args: [],
+            }).catch((error) => `(unreadable: ${error.message})`);
+            throw new Error(`${failure} (after ${timeoutMs} ms; the screen shows: ${JSON.stringify(screen)})`);
+          }
           await sleep(100);
         }
       },

@@ -11,14 +11,9 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import { withApp } from './harness.mjs';
+import { addCategory, clickSignOut, signIn } from './screen-actions.mjs';
 
 const rendered = "return document.getElementById('root')?.childElementCount > 0";
-
-const setInputs = `
-  const set = (el, value) => {
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
-    el.dispatchEvent(new Event('input', { bubbles: true }));
-  };`;
 
 async function filesUnder(folder) {
   const found = [];
@@ -46,11 +41,7 @@ test('a signed-in session never writes or prints its token', { timeout: 240_000 
         await app.waitFor(rendered);
         await app.invokeInPage('credential_delete', {});
         await app.navigate(app.url('/index.html'));
-        await app.waitFor("return !!document.querySelector('input[type=email]')");
-        await app.execute(`${setInputs}
-          set(document.querySelector('input[type=email]'), 'demo@stallwise.test');
-          set(document.querySelector('input[type=password]'), 'stallwise-demo');
-          document.querySelector('form').requestSubmit();`);
+        await signIn(app, 'demo@stallwise.test', 'stallwise-demo');
         await app.waitFor(
           "return window.__STALLWISE__.invoke('cache_read', {}).then((doc) => !!(doc && doc.last_synced_at));",
           { timeoutMs: 60_000 },
@@ -61,10 +52,7 @@ test('a signed-in session never writes or prints its token', { timeout: 240_000 
 
         // A change pushed with the token, and the pull after it.
         await app.navigate(app.url('/categories'));
-        await app.waitFor("return !!document.querySelector('form.category-add input')", { timeoutMs: 60_000 });
-        await app.execute(`${setInputs}
-          set(document.querySelector('form.category-add input'), 'Token check');
-          document.querySelector('form.category-add').requestSubmit();`);
+        await addCategory(app, 'Token check');
         // On a time-out, show where the change stands: the cache's queue and
         // categories, the sync pill and any notice on the screen.
         await app
@@ -86,9 +74,7 @@ test('a signed-in session never writes or prints its token', { timeout: 240_000 
           });
 
         // Sign out: the cloud ends the token and the keyring forgets it.
-        await app.execute("document.querySelector('.account-pill').click()");
-        await app.waitFor("return !!document.querySelector('.account-dropdown button')");
-        await app.execute("document.querySelector('.account-dropdown button').click()");
+        await clickSignOut(app);
         await app.waitFor("return window.__STALLWISE__.invoke('credential_get', {}).then((t) => t === null)", {
           timeoutMs: 60_000,
         });

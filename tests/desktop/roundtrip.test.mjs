@@ -11,6 +11,7 @@ import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { withApp } from './harness.mjs';
+import { addCategory, signIn } from './screen-actions.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const ca = readFileSync(path.join(root, '.cache/devcloud/ca.pem'));
@@ -240,23 +241,15 @@ test('the sign-in screen restores cloud data, and a change made on a screen sync
     await app.waitFor(rendered);
     await app.invokeInPage('credential_delete', {});
     await app.navigate(app.url('/index.html'));
-    await app.waitFor("return !!document.querySelector('input[type=email]')");
-    await app.execute(`
-      const set = (el, value) => {
-        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
-        el.dispatchEvent(new Event('input', { bubbles: true }));
-      };
-      set(document.querySelector('input[type=email]'), '  market@stallwise.test ');
-      set(document.querySelector('input[type=password]'), 'stallwise-market');
-      document.querySelector('form').requestSubmit();`);
+    await signIn(app, '  market@stallwise.test ', 'stallwise-market');
     // The cache is written after the first pull; an earlier test's document
-    // may still be there until then, so wait for this vendor's. On a
-    // time-out, show what it holds.
+    // may still be there until then, so wait for one holding this run's
+    // category. On a time-out, show what it holds.
     const cached = await app
       .waitFor(
         `return window.__STALLWISE__.invoke('cache_read', {}).then((doc) =>
-           doc && doc.last_synced_at && doc.vendor && doc.vendor.email === 'market@stallwise.test' ? doc : null);`,
-        { timeoutMs: 60_000 },
+           doc && doc.last_synced_at && doc.data.categories.some((c) => c.local_id === arguments[0]) ? doc : null);`,
+        { timeoutMs: 60_000, args: [category.local_id] },
       )
       .catch(async () => (await app.invokeInPage('cache_read', {})).value);
     assert.equal(cached?.vendor?.email, 'market@stallwise.test', JSON.stringify(cached));
@@ -266,13 +259,10 @@ test('the sign-in screen restores cloud data, and a change made on a screen sync
 
     // A category added on its screen is pushed by the sync engine, accepted as
     // the client sent it, and comes back in the next pull.
+    // Typed as soon as the field shows, while the start-up sync run of the
+    // fresh page may still be out.
     await app.navigate(app.url('/categories'));
-    await app.waitFor("return !!document.querySelector('form.category-add input')");
-    await app.execute(`
-      const input = document.querySelector('form.category-add input');
-      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, ' Posters ');
-      input.dispatchEvent(new Event('input', { bubbles: true }));
-      document.querySelector('form.category-add').requestSubmit();`);
+    await addCategory(app, ' Posters ');
     const synced = await app
       .waitFor(
         `return window.__STALLWISE__.invoke('cache_read', {}).then((doc) =>

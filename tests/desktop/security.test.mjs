@@ -17,6 +17,7 @@ import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { withApp } from './harness.mjs';
+import { addCategory, clickSignOut } from './screen-actions.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const rendered = "return document.getElementById('root')?.childElementCount > 0";
@@ -250,12 +251,7 @@ test('the session token stays out of the cache, the app data and the output', { 
         // Start again signed in: the token is read back, sent with the sync
         // attempts and a change is saved.
         await app.navigate(app.url('/categories'));
-        await app.waitFor("return !!document.querySelector('form.category-add input')", { timeoutMs: 60_000 });
-        await app.execute(`
-          const input = document.querySelector('form.category-add input');
-          Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'Posters');
-          input.dispatchEvent(new Event('input', { bubbles: true }));
-          document.querySelector('form.category-add').requestSubmit();`);
+        await addCategory(app, 'Posters');
         const cached = await app.waitFor(
           `return window.__STALLWISE__.invoke('cache_read', {}).then((doc) =>
              doc && doc.data.categories.some((c) => c.name === 'Posters') ? doc : null);`,
@@ -265,12 +261,12 @@ test('the session token stays out of the cache, the app data and the output', { 
 
         // The first "Sign out" is refused while the change waits; the second
         // discards it and signs out.
-        const signOut = "document.querySelector('.account-dropdown button:not([disabled])')";
-        await app.execute("document.querySelector('.account-pill').click()");
-        await app.waitFor(`return !!${signOut}`);
-        await app.execute(`${signOut}.click()`);
-        await app.waitFor(`return !!document.querySelector('.account-notice') && !!${signOut}`, { timeoutMs: 60_000 });
-        await app.execute(`${signOut}.click()`);
+        await clickSignOut(app);
+        await app.waitFor(
+          "return !!document.querySelector('.account-notice') && !!document.querySelector('.account-dropdown button:not([disabled])')",
+          { timeoutMs: 60_000, failure: 'the first "Sign out" was not refused with a notice while a change waits' },
+        );
+        await clickSignOut(app);
         await app.waitFor("return window.__STALLWISE__.invoke('credential_get', {}).then((token) => token === null)", {
           timeoutMs: 60_000,
         });
