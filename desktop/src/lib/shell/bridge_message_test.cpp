@@ -3,7 +3,9 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,18 @@ namespace stallwise::shell {
 namespace {
 
 using namespace std::literals;
+
+// A call posted split, `value` beside `message` as the bridge posts a cache
+// document, with the argument read into `args` as the call's route reads it.
+tl::expected<BridgeCall, std::string> split_call_settled(std::string_view message, std::string value) {
+    auto owner = std::make_shared<const std::string>(std::move(value));
+    auto call = parse_bridge_message(message, ipc::RawArgument{"cache", *owner, owner});
+    if (!call) return call;
+    if (auto settled = ipc::settle_raw_argument(call->args, *call->raw); !settled) {
+        return tl::unexpected(std::move(settled.error()));
+    }
+    return call;
+}
 
 TEST(BridgeMessage, AcceptsCallsAndDefaultsArgs) {
     auto call = parse_bridge_message(R"({"cmd":"cache_write","args":{"cache":{"b":1,"a":[null]}}})");
@@ -55,13 +69,8 @@ TEST(BridgeMessage, RejectsMalformedMessagesWithText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.cache.value_or(c.message))));
-        auto call = c.cache ? parse_bridge_message(c.message, ipc::RawArgument{"cache", *c.cache, nullptr})
-                            : parse_bridge_message(c.message);
-        if (call && call->raw) {
-            if (auto settled = ipc::settle_raw_argument(call->args, *call->raw); !settled) {
-                call = tl::unexpected(settled.error());
-            }
-        }
+        const auto call =
+            c.cache ? split_call_settled(c.message, std::string(*c.cache)) : parse_bridge_message(c.message);
         EXPECT_EQ(call ? "accepted" : call.error(), c.refusal);
     }
 }
@@ -155,11 +164,9 @@ TEST(BridgeMessage, SettledArgumentIsJudgedAsInsideTheMessage) {
         return parse_bridge_message(R"({"cmd":"x","args":{"cache":)" + value + "}}");
     };
     const auto settled = [](const std::string& value) -> tl::expected<Json, std::string> {
-        auto owner = std::make_shared<const std::string>(value);
-        auto call = parse_bridge_message(R"({"cmd":"x","args":{}})", ipc::RawArgument{"cache", *owner, owner});
-        if (!call) return tl::unexpected(call.error());
-        if (auto done = ipc::settle_raw_argument(call->args, *call->raw); !done) return tl::unexpected(done.error());
-        return call->args;
+        auto call = split_call_settled(R"({"cmd":"x","args":{}})", value);
+        if (!call) return tl::unexpected(std::move(call.error()));
+        return std::move(call->args);
     };
     const std::string nested = std::string(kMaxMessageDepth - 2, '[') + std::string(kMaxMessageDepth - 2, ']');
     const std::string values[] = {
